@@ -1,0 +1,110 @@
+#include "engine/FileUtils.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils instance;
+    return &instance;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_ = paths;
+    cache_.clear();
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    if (front) searchPaths_.insert(searchPaths_.begin(), path);
+    else searchPaths_.push_back(path);
+    cache_.clear();
+}
+
+void FileUtils::setResourceRoot(const std::string& root) {
+    resourceRoot_ = root;
+    cache_.clear();
+}
+
+bool FileUtils::isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    std::error_code ec;
+    if (isAbsolutePath(name)) return fs::is_regular_file(name, ec) ? name : "";
+    for (auto& [key, value] : cache_) if (key == name) return value;
+
+    auto resolve = [&](const std::string& folder) -> std::string {
+        fs::path base = isAbsolutePath(folder) ? fs::path(folder) : fs::path(resourceRoot_) / folder;
+        fs::path candidate = base / name;
+        if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal().string();
+        return "";
+    };
+    std::string found;
+    for (const auto& folder : searchPaths_) {
+        found = resolve(folder);
+        if (!found.empty()) break;
+    }
+    if (found.empty()) found = resolve("");
+    if (!found.empty()) {
+        if (cache_.size() > 4096) cache_.clear();
+        cache_.emplace_back(name, found);
+    }
+    return found;
+}
+
+bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+    std::error_code ec;
+    fs::path p = isAbsolutePath(path) ? fs::path(path) : fs::path(resourceRoot_) / path;
+    return fs::is_directory(p, ec);
+}
+
+std::optional<std::string> FileUtils::getStringFromFile(const std::string& name) const {
+    std::string full = fullPathForFilename(name);
+    if (full.empty()) return std::nullopt;
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
+    auto text = getStringFromFile(name);
+    if (!text) return std::nullopt;
+    return std::vector<uint8_t>(text->begin(), text->end());
+}
+
+void FileUtils::setWritablePath(const std::string& path) { writablePath_ = path; }
+
+std::string FileUtils::getWritablePath() const {
+    std::string path = writablePath_;
+    if (path.empty()) {
+        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) path = std::string(xdg) + "/velmarch";
+        else if (const char* home = std::getenv("HOME"); home && *home) path = std::string(home) + "/.local/share/velmarch";
+        else path = "./velmarch-data";
+    }
+    if (!path.empty() && path.back() != '/') path += '/';
+    createDirectory(path);
+    return path;
+}
+
+bool FileUtils::createDirectory(const std::string& path) const {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return true;
+    fs::create_directories(path, ec);
+    if (ec) {
+        log("cannot create folder [" + path + "]: " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// Finds game files through search paths and gives the writable folder.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    // Folders searched in order; relative ones are taken from the resource root.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    // The folder relative search paths and names are resolved against.
+    void setResourceRoot(const std::string& root);
+    const std::string& getResourceRoot() const { return resourceRoot_; }
+
+    // The full path of a file found through the search paths; "" when it is nowhere.
+    // Absolute names are returned as they are when the file exists.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    bool isDirectoryExist(const std::string& path) const;
+    static bool isAbsolutePath(const std::string& path);
+
+    // The whole file, or nothing when it cannot be read.
+    std::optional<std::string> getStringFromFile(const std::string& name) const;
+    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
+
+    // The player's folder (saves); created when missing.
+    void setWritablePath(const std::string& path);
+    std::string getWritablePath() const;
+    bool createDirectory(const std::string& path) const;
+
+    // Forgets cached look-ups (after files appear or search paths change).
+    void purgeCachedEntries() { cache_.clear(); }
+
+private:
+    FileUtils() = default;
+    std::string resourceRoot_;
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+    mutable std::vector<std::pair<std::string, std::string>> cache_;
+};
+
+} // namespace engine

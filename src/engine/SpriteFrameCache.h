@@ -1,0 +1,43 @@
+#pragma once
+// Named sprite frames, filled from texture atlases in the property-list format:
+// "frames" maps a name to its rectangle ("frame" or "textureRect"), offset,
+// rotation flag and source size; the texture is the .png of the same name
+// unless the metadata names another.
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/IntrusivePtr.h"
+#include "engine/SpriteFrame.h"
+
+namespace engine {
+
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache* getInstance();
+
+    // Loads an atlas description found through the search paths; false (and a log line) on failure.
+    bool addSpriteFramesWithFile(const std::string& plist);
+    // The same with the texture given (for example loaded asynchronously).
+    bool addSpriteFramesWithFile(const std::string& plist, Texture* texture);
+    bool isSpriteFramesWithFileLoaded(const std::string& plist) const { return loadedFiles_.count(plist) != 0; }
+
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    void removeSpriteFrameByName(const std::string& name);
+    void removeSpriteFramesFromFile(const std::string& plist);
+    void removeSpriteFrames();
+    // Drops frames nothing else holds.
+    void removeUnusedSpriteFrames();
+    size_t size() const { return frames_.size(); }
+
+private:
+    SpriteFrameCache() = default;
+    bool addFromText(const std::string& plist, const std::string& text, Texture* texture);
+
+    std::unordered_map<std::string, IntrusivePtr<SpriteFrame>> frames_;
+    std::unordered_map<std::string, std::vector<std::string>> framesOfFile_;
+    std::unordered_set<std::string> loadedFiles_;
+};
+
+} // namespace engine

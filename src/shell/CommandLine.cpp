@@ -1,0 +1,77 @@
+#include "shell/CommandLine.h"
+
+#include <charconv>
+
+namespace shell {
+namespace {
+bool parseUnsigned(const std::string& text, uint64_t& out) {
+    if (text.empty()) return false;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+bool parseWindowSize(const std::string& text, int& width, int& height) {
+    auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    uint64_t w = 0, h = 0;
+    if (!parseUnsigned(text.substr(0, x), w) || !parseUnsigned(text.substr(x + 1), h)) return false;
+    if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+}
+
+std::string usageText() {
+    return "Usage: velmarch [options]\n"
+           "\n"
+           "  --help               show this text and quit\n"
+           "  --version            show the version and quit\n"
+           "  --resources DIR      the game's content folder (default: Resources beside the\n"
+           "                       program, or in the source tree)\n"
+           "  --save-dir DIR       where saves are kept (default: $XDG_DATA_HOME/velmarch or\n"
+           "                       ~/.local/share/velmarch)\n"
+           "  --headless           run without a window; frames are drawn offscreen\n"
+           "  --frames N           quit after N frames\n"
+           "  --screenshot FILE    save the last frame as a PNG image\n"
+           "  --window WxH         window size instead of the one chosen from the screen\n"
+           "  --store-fails        answer every purchase with a failure (for testing shops)\n";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    Options options;
+    auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") options.showHelp = true;
+        else if (arg == "--version") options.showVersion = true;
+        else if (arg == "--headless") options.headless = true;
+        else if (arg == "--store-fails") options.storeFails = true;
+        else if (arg == "--resources") {
+            if (!value(options.resources)) return fail("--resources needs a folder");
+        } else if (arg == "--save-dir") {
+            if (!value(options.saveDir)) return fail("--save-dir needs a folder");
+        } else if (arg == "--screenshot") {
+            if (!value(options.screenshot)) return fail("--screenshot needs a file name");
+        } else if (arg == "--frames") {
+            if (!value(text)) return fail("--frames needs a number");
+            if (!parseUnsigned(text, options.frames) || options.frames == 0)
+                return fail("--frames: '" + text + "' is not a positive whole number");
+        } else if (arg == "--window") {
+            if (!value(text)) return fail("--window needs a size such as 1024x768");
+            if (!parseWindowSize(text, options.windowWidth, options.windowHeight))
+                return fail("--window: '" + text + "' is not a size such as 1024x768 (16 to 16384 each way)");
+        } else {
+            return fail("unknown option '" + arg + "'");
+        }
+    }
+    return ParseResult{options, ""};
+}
+
+} // namespace shell

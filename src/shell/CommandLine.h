@@ -1,0 +1,29 @@
+#pragma once
+// The options of the velmarch program.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+struct Options {
+    std::string resources;   // empty: found beside the executable or in the source tree
+    std::string saveDir;     // empty: the XDG data folder
+    bool headless = false;
+    uint64_t frames = 0;     // 0: run until quit
+    std::string screenshot;
+    int windowWidth = 0, windowHeight = 0;  // 0: chosen from the screen
+    bool storeFails = false;
+    bool showHelp = false, showVersion = false;
+};
+
+struct ParseResult {
+    std::optional<Options> options;  // empty when the command line is wrong
+    std::string error;               // what was wrong, for the user
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+
+} // namespace shell

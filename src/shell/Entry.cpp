@@ -1,0 +1,87 @@
+#include "shell/Entry.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/View.h"
+#include "shell/AppDelegate.h"
+#include "shell/CommandLine.h"
+
+#ifndef VELMARCH_VERSION
+#define VELMARCH_VERSION "0.0.0"
+#endif
+#ifndef VELMARCH_SOURCE_RESOURCES
+#define VELMARCH_SOURCE_RESOURCES ""
+#endif
+
+namespace shell {
+namespace fs = std::filesystem;
+
+namespace {
+std::string executableFolder() {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.parent_path().string();
+}
+}
+
+std::string findResources(const std::string& given, const std::string& exeFolder) {
+    std::error_code ec;
+    if (!given.empty()) return fs::is_directory(given, ec) ? fs::absolute(given, ec).lexically_normal().string() : "";
+    for (fs::path candidate : {fs::path(exeFolder) / "Resources", fs::path(exeFolder) / ".." / "Resources",
+                               fs::path(VELMARCH_SOURCE_RESOURCES)}) {
+        if (!candidate.empty() && fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
+    }
+    return "";
+}
+
+int runGame(const std::vector<std::string>& args) {
+    ParseResult parsed = parseCommandLine(args);
+    if (!parsed.options) {
+        std::fprintf(stderr, "velmarch: %s\n\n%s", parsed.error.c_str(), usageText().c_str());
+        return 2;
+    }
+    const Options& options = *parsed.options;
+    if (options.showHelp) { std::fputs(usageText().c_str(), stdout); return 0; }
+    if (options.showVersion) { std::printf("velmarch %s\n", VELMARCH_VERSION); return 0; }
+
+    const std::string exeFolder = executableFolder();
+    const std::string resources = findResources(options.resources, exeFolder);
+    if (resources.empty()) {
+        std::fprintf(stderr, "velmarch: cannot find the game's Resources folder%s%s\n",
+                     options.resources.empty() ? "" : ": ", options.resources.c_str());
+        return 2;
+    }
+    auto* files = engine::FileUtils::getInstance();
+    files->setResourceRoot(resources);
+    if (!options.saveDir.empty()) files->setWritablePath(options.saveDir);
+
+    engine::View::setHeadless(options.headless);
+    const engine::Size screen = engine::Application::desktopSize();
+
+    int result = 0;
+    {
+        auto app = std::make_unique<AppDelegate>(screen, LaunchHooks{});
+        app->setHeadless(options.headless);
+        app->setFrameLimit(options.frames);
+        app->setScreenshotPath(options.screenshot);
+        app->setExecutableFolder(exeFolder);
+        if (options.windowWidth > 0) app->setWindowOverride(engine::Size(float(options.windowWidth), float(options.windowHeight)));
+        engine::seedRandom(static_cast<unsigned>(std::time(nullptr)));
+        result = app->run();
+        engine::Director::destroyInstance();
+    }
+    SDL_Quit();
+    return result;
+}
+
+} // namespace shell
