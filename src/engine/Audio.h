@@ -1,0 +1,46 @@
+#pragma once
+// Sound effects and background music through SDL2_mixer. Effects are decoded
+// once per file and cached; every play answers an id. Without an audio device
+// (a server, a CI machine) every call does nothing and one log line says so.
+#include <string>
+
+namespace engine {
+
+class Audio {
+public:
+    static Audio* getInstance();
+    // Closes the device and frees every sound (at exit, and in tests).
+    static void destroyInstance();
+
+    bool isAvailable() const;
+
+    void preloadEffect(const std::string& file);
+    void unloadEffect(const std::string& file);
+    // An id for this play, or -1 when the file cannot be played.
+    int playEffect(const std::string& file, bool loop = false, float volume = 1.0f);
+    bool isEffectPlaying(int id) const;
+    void pauseEffect(int id);
+    void resumeEffect(int id);
+    void stopEffect(int id);
+    void pauseAllEffects();
+    void resumeAllEffects();
+    void stopAllEffects();
+    void setEffectsVolume(float volume);  // 0..1
+    float getEffectsVolume() const;
+
+    void playBackgroundMusic(const std::string& file, bool loop = true);
+    void stopBackgroundMusic();
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    bool isBackgroundMusicPlaying() const;
+    void setBackgroundMusicVolume(float volume);  // 0..1
+    float getBackgroundMusicVolume() const;
+
+private:
+    Audio();
+    ~Audio();
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace engine
