@@ -4,6 +4,11 @@
 #include <cassert>
 
 namespace engine {
+namespace {
+uint32_t nextUniqueId = 1;
+}
+
+Ref::Ref() : uniqueId_(nextUniqueId++) {}
 
 void Ref::release() {
     assert(refCount_ > 0 && "release of an object that was already freed");

@@ -10,7 +10,7 @@ namespace engine {
 
 class Ref {
 public:
-    Ref() = default;
+    Ref();
     Ref(const Ref&) : Ref() {}
     Ref& operator=(const Ref&) { return *this; }
     virtual ~Ref() = default;
@@ -19,9 +19,12 @@ public:
     void release();
     Ref* autorelease();
     uint32_t getReferenceCount() const { return refCount_; }
+    // A number no other object of this process has had.
+    uint32_t getUniqueId() const { return uniqueId_; }
 
 private:
     uint32_t refCount_ = 1;
+    uint32_t uniqueId_;
 };
 
 // Objects whose creator did not keep them; drained once per frame by the director.
