@@ -1,0 +1,175 @@
+#include "ml/xml/PropertyHandlers.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Director.h"
+#include "engine/TextureCache.h"
+#include "ml/actions/ActionParser.h"
+#include "ml/xml/ImageLookup.h"
+#include "ml/xml/NodeExt.h"
+#include "ml/xml/Properties.h"
+#include "ml/xml/Values.h"
+
+namespace xmlLoader {
+namespace {
+using xmlvalues::toBool;
+using xmlvalues::toFloat;
+using xmlvalues::toInt;
+using xmlvalues::toPoint;
+
+float intervalPart(const std::string& part) {
+    auto range = part.find("..");
+    if (range == std::string::npos) return std::strtof(part.c_str(), nullptr);
+    float a = std::strtof(part.substr(0, range).c_str(), nullptr);
+    float b = std::strtof(part.substr(range + 2).c_str(), nullptr);
+    return a < b ? xmlvalues::toFloat(part) : a;
+}
+}
+
+bool positionFromInterval(const std::string& text, engine::Vec2& out) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    out = {intervalPart(text.substr(0, x)), intervalPart(text.substr(x + 1))};
+    return true;
+}
+
+bool positionFromRadius(const std::string& text, engine::Vec2& out) {
+    auto pairs = xmlvalues::toKeyValues(text);
+    float radius = toFloat(xmlvalues::valueOf(pairs, "radius"));
+    int pos = toInt(xmlvalues::valueOf(pairs, "circlepos"));
+    int count = toInt(xmlvalues::valueOf(pairs, "circlecount"));
+    if (count <= 0 || pos < 0 || pos >= count) {
+        engine::debugLog("posradius: circlepos " + std::to_string(pos) + " is not on a circle of " +
+                         std::to_string(count) + " points; position unchanged");
+        return false;
+    }
+    float a = static_cast<float>(pos) * 2 * std::numbers::pi_v<float> / static_cast<float>(count);
+    engine::Vec2 p(std::cos(a) * radius, std::sin(a) * radius);
+    std::string scale = xmlvalues::valueOf(pairs, "scale");
+    if (!scale.empty()) {
+        engine::Vec2 s = toPoint(scale);
+        p = {p.x * s.x, p.y * s.y};
+    }
+    out = p + toPoint(xmlvalues::valueOf(pairs, "pos"));
+    return true;
+}
+
+void applyStretch(engine::Node* node, const std::string& text) {
+    size_t lastBracket = text.rfind('[');
+    size_t colon = lastBracket == std::string::npos ? text.rfind(':') : text.rfind(':', lastBracket);
+    if (colon == std::string::npos) return;
+    std::string sizeText = text.substr(0, colon);
+    std::string mode = text.substr(colon + 1, lastBracket == std::string::npos ? std::string::npos : lastBracket - colon - 1);
+    std::string limits;
+    if (lastBracket != std::string::npos) {
+        size_t close = text.rfind(']');
+        limits = text.substr(lastBracket + 1, close == std::string::npos || close < lastBracket ? std::string::npos : close - lastBracket - 1);
+    }
+    auto pairs = xmlvalues::toKeyValues(limits);
+    auto limit = [&](const char* key) {  // -1: no limit
+        for (auto& [k, v] : pairs) if (k == key) return toFloat(v);
+        return -1.0f;
+    };
+    float maxX = limit("maxx"), maxY = limit("maxu"), minX = limit("minx"), minY = limit("miny");
+    float both = limit("max");
+    if (both != -1.0f) maxX = maxY = both;
+    both = limit("min");
+    if (both != -1.0f) minX = minY = both;
+
+    engine::Size target = xmlvalues::toSize(sizeText);
+    engine::Size content = node->getContentSize();
+    if (content.width == 0 || content.height == 0) return;
+    float sx = target.width / content.width, sy = target.height / content.height;
+    float scaleX = node->getScaleX(), scaleY = node->getScaleY();
+    if (mode == "min") scaleX = scaleY = std::min(sx, sy);
+    else if (mode == "max") scaleX = scaleY = std::max(sx, sy);
+    else if (mode == "x") scaleX = sx;
+    else if (mode == "y") scaleY = sy;
+    else if (mode == "xy") { scaleX = sx; scaleY = sy; }
+    else return;
+    if (maxX != -1.0f) scaleX = std::min(scaleX, maxX);
+    if (minX != -1.0f) scaleX = std::max(scaleX, minX);
+    if (maxY != -1.0f) scaleY = std::min(scaleY, maxY);
+    if (minY != -1.0f) scaleY = std::max(scaleY, minY);
+    node->setScaleX(scaleX);
+    node->setScaleY(scaleY);
+}
+
+bool applyProperty(engine::Node* node, int id, const std::string& value) {
+    auto* sprite = dynamic_cast<engine::Sprite*>(node);
+    switch (id) {
+        case kType: return true;
+        case kPos: node->setPosition(toPoint(value)); return true;
+        case kX: node->setPositionX(toFloat(value)); return true;
+        case kY: node->setPositionY(toFloat(value)); return true;
+        case kPosInterval: {
+            engine::Vec2 p;
+            if (positionFromInterval(value, p)) node->setPosition(p);
+            return true;
+        }
+        case kPosRadius: {
+            engine::Vec2 p;
+            if (positionFromRadius(value, p)) node->setPosition(p);
+            return true;
+        }
+        case kScale: { auto s = toPoint(value); node->setScale(s.x, s.y); return true; }
+        case kRotation: node->setRotation(toFloat(value)); return true;
+        case kStrech: applyStretch(node, value); return true;
+        case kSize: node->setContentSize(xmlvalues::toSize(value)); return true;
+        case kVisible: node->setVisible(toBool(value)); return true;
+        case kZ: node->setLocalZOrder(toInt(value)); return true;
+        case kGlobalZOrder: node->setGlobalZOrder(static_cast<float>(toInt(value))); return true;
+        case kCenter: node->setAnchorPoint(toPoint(value)); return true;
+        case kTag: node->setTag(toInt(value)); return true;
+        case kCascadeColor: node->setCascadeColorEnabled(toBool(value)); return true;
+        case kCascadeOpacity: node->setCascadeOpacityEnabled(toBool(value)); return true;
+        case kName: node->setName(value); return true;
+        case kOpacity: node->setOpacity(static_cast<uint8_t>(std::clamp(toInt(value), 0, 255))); return true;
+        case kColor: node->setColor(xmlvalues::toColor(value)); return true;
+        case kAnimation:
+        case kAction:
+            if (auto action = load_action(value)) node->runAction(action.get());
+            return true;
+        case kImage:
+            if (sprite) {
+                if (engine::SpriteFrame* frame = imageFrame(value)) sprite->setSpriteFrame(frame);
+                else if (engine::Texture* texture = engine::Director::getInstance()->getTextureCache()->addImage(value)) {
+                    sprite->setTexture(texture);
+                    engine::Size s = texture->getContentSize();
+                    sprite->setTextureRect(engine::Rect(0, 0, s.width, s.height));
+                }
+                return true;
+            }
+            return applyWidgetImage(node, value);
+        case kBlending:
+            if (sprite) { sprite->setBlendMode(xmlvalues::toBlend(value)); return true; }
+            return false;
+        case kAlias:
+            // Texture sampling is smooth throughout; the aliased look is not offered.
+            return sprite != nullptr;
+        case kEnabled:
+            if (auto* item = dynamic_cast<engine::MenuItem*>(node)) { item->setEnabled(toBool(value)); return true; }
+            if (auto* menu = dynamic_cast<engine::Menu*>(node)) { menu->setEnabled(toBool(value)); return true; }
+            return applyWidgetProperty(node, id, value);
+        case kCallback:
+            if (auto* item = dynamic_cast<engine::MenuItem*>(node)) {
+                MenuCallback callback = resolveCallback(value);
+                item->setCallback(callback ? engine::MenuItem::Callback(callback) : engine::MenuItem::Callback());
+                return true;
+            }
+            return false;
+        case kNodeEnabled:
+            if (auto* ext = dynamic_cast<NodeExt*>(node)) { ext->setNodeEnabled(value == "yes"); return true; }
+            return false;
+        default:
+            return applyWidgetProperty(node, id, value);
+    }
+}
+
+} // namespace xmlLoader

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "ml/events/EventBase.h"
+#include "ml/xml/Factory.h"
+#include "ml/xml/Loader.h"
+#include "ml/xml/Macros.h"
+#include "ml/xml/NodeExt.h"
+#include "ml/xml/NodePath.h"
+#include "ml/xml/PropertyHandlers.h"
+#include "ml/xml/Values.h"
+
+using engine::IntrusivePtr;
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+// A plain node with the description mixin, as the layers and units of the game are.
+class ExtNode : public Node, public NodeExt {
+public:
+    static ExtNode* create() { auto* n = new ExtNode(); n->autorelease(); return n; }
+    std::vector<std::pair<int, std::string>> seen;
+    bool setProperty(int id, const std::string& value) override {
+        seen.emplace_back(id, value);
+        return NodeExt::setProperty(id, value);
+    }
+    using NodeExt::setProperty;
+};
+
+// An event that records its parameters, for checking event lists.
+class MarkEvent : public EventBase {
+public:
+    static MarkEvent* create() { auto* e = new MarkEvent(); e->autorelease(); return e; }
+    std::string mark;
+    static std::string& log() { static std::string l; return l; }
+    void setParam(const std::string& name, const std::string& value) override {
+        if (name == "mark") mark = value; else EventBase::setParam(name, value);
+    }
+    void execute(NodeExt*) override { log() += mark; }
+};
+
+class LoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::path(::testing::TempDir()) / "loader_test";
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "ini");
+        previousRoot = engine::FileUtils::getInstance()->getResourceRoot();
+        engine::FileUtils::getInstance()->setResourceRoot(root.string());
+        Factory::shared().registerType<ExtNode>("extnode");
+        Factory::shared().registerType<MarkEvent>("mark");
+        xmlvalues::setDesignSizeForTests({1366, 768});
+        MarkEvent::log().clear();
+    }
+    void TearDown() override { engine::FileUtils::getInstance()->setResourceRoot(previousRoot); }
+
+    void write(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories((root / name).parent_path());
+        std::ofstream(root / name) << text;
+        engine::FileUtils::getInstance()->purgeCachedEntries();
+    }
+
+    std::filesystem::path root;
+    std::string previousRoot;
+};
+}
+
+TEST(Values, PointsWithPrefixesOnTheDesignSize) {
+    xmlvalues::setDesignSizeForTests({1366, 768});
+    const std::pair<const char*, Vec2> cases[] = {
+        {"frame:0.5x0.5", {683, 384}}, {"righttop:-10x-10", {1356, 758}}, {"10x20add:5x5", {15, 25}},
+        {"42", {0, 0}}, {"halfbottom:0x40", {683, 40}}, {"frame:0.5x0.5add:0x-20", {683, 364}},
+        {"right:-5x1", {1361, 1}}, {"top:1x-1", {1, 767}}, {"halftop:0x0", {683, 768}},
+        {"lefthalf:3x0", {3, 384}}, {"righthalf:0x0", {1366, 384}},
+    };
+    for (auto [text, expected] : cases) {
+        Vec2 p = xmlvalues::toPoint(text);
+        EXPECT_NEAR(p.x, expected.x, 1e-3) << text;
+        EXPECT_NEAR(p.y, expected.y, 1e-3) << text;
+    }
+}
+
+TEST(Values, NumbersRangesAndCommas) {
+    EXPECT_EQ(xmlvalues::toFloat("0..0"), 0);
+    EXPECT_EQ(xmlvalues::toFloat("5"), 5);
+    EXPECT_EQ(xmlvalues::toFloat("1,5"), 1);  // read up to the comma
+    EXPECT_EQ(xmlvalues::toFloat(""), 0);
+    for (int i = 0; i < 20; ++i) {
+        float v = xmlvalues::toFloat("2..4");
+        EXPECT_GE(v, 2);
+        EXPECT_LE(v, 4);
+    }
+    EXPECT_EQ(xmlvalues::toColor("ff8000"), engine::Color3B(255, 128, 0));
+    EXPECT_EQ(xmlvalues::toColor(""), engine::Color3B::white());
+    EXPECT_EQ(xmlvalues::toRect("1x2,3x4"), engine::Rect(1, 2, 3, 4));
+    auto kv = xmlvalues::toKeyValues("a:1,b,c:x:y");
+    ASSERT_EQ(kv.size(), 3u);
+    EXPECT_EQ(kv[1], std::make_pair(std::string("b"), std::string("")));
+    EXPECT_EQ(kv[2].second, "x:y");
+    EXPECT_TRUE(xmlvalues::toBool("Yes"));
+    EXPECT_FALSE(xmlvalues::toBool("1"));
+}
+
+TEST(Values, StretchModesLimitsAndFramePrefix) {
+    xmlvalues::setDesignSizeForTests({1366, 768});
+    IntrusivePtr<Node> node(Node::create());
+    node->setContentSize({100, 100});
+    xmlLoader::applyStretch(node.get(), "200x54:min");
+    EXPECT_NEAR(node->getScaleX(), 0.54f, 1e-5);
+    EXPECT_NEAR(node->getScaleY(), 0.54f, 1e-5);
+    xmlLoader::applyStretch(node.get(), "200x54:xy[maxx:1.5]");
+    EXPECT_NEAR(node->getScaleX(), 1.5f, 1e-5);
+    EXPECT_NEAR(node->getScaleY(), 0.54f, 1e-5);
+    xmlLoader::applyStretch(node.get(), "200x54:xy[maxu:0.5,max:3]");  // max overrides the single limits
+    EXPECT_NEAR(node->getScaleY(), 0.54f, 1e-5);
+    xmlLoader::applyStretch(node.get(), "frame:1x1:xy");
+    EXPECT_NEAR(node->getScaleX(), 13.66f, 1e-4);
+    EXPECT_NEAR(node->getScaleY(), 7.68f, 1e-4);
+}
+
+TEST(Values, PositionOnCircleAndInterval) {
+    Vec2 p;
+    ASSERT_TRUE(xmlLoader::positionFromRadius("radius:10,circlepos:1,circlecount:4,pos:5x5", p));
+    EXPECT_NEAR(p.x, 5, 1e-4);
+    EXPECT_NEAR(p.y, 15, 1e-4);
+    EXPECT_FALSE(xmlLoader::positionFromRadius("radius:10,circlepos:4,circlecount:4", p));
+    ASSERT_TRUE(xmlLoader::positionFromInterval("5..1x3", p));
+    EXPECT_EQ(p, Vec2(5, 3));  // a decreasing range gives its first number
+    EXPECT_FALSE(xmlLoader::positionFromInterval("5", p));
+}
+
+TEST(NodePaths, ParentSelfAndScene) {
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    engine::Director::getInstance()->updateOnly(0);
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    Node* menu = Node::create();
+    Node* button = Node::create();
+    Node* title = Node::create();
+    Node* sibling = Node::create();
+    menu->setName("menu");
+    button->setName("button");
+    title->setName("title");
+    sibling->setName("title");
+    scene->addChild(menu);
+    scene->addChild(sibling);
+    menu->addChild(button);
+    menu->addChild(title);
+    EXPECT_EQ(getNodeByPath(button, "../title"), title);
+    EXPECT_EQ(getNodeByPath(button, "../../title"), sibling);
+    EXPECT_EQ(getNodeByPath(button, "."), button);
+    EXPECT_EQ(getNodeByPath(button, "/"), scene);
+    EXPECT_EQ(getNodeByPath(button, "/menu/title"), title);
+    EXPECT_EQ(getNodeByPath(menu, "button//x"), nullptr);
+    EXPECT_EQ(getNodeByPath(menu, "missing"), nullptr);
+    scene->removeAllChildren();
+}
+
+TEST_F(LoaderTest, ChildrenMatchExistingByNameAndTemplateComesFirst) {
+    write("ini/base.xml", R"(<node type="extnode" name="dialog" pos="10x10">
+        <children><node type="node" name="title" pos="1x1"/><node type="node" name="ok"/></children></node>)");
+    write("ini/dialog.xml", R"(<node template="ini/base.xml" pos="20x20">
+        <children><node name="title" pos="5x6"/><node type="sprite" name="extra"/></children></node>)");
+    auto node = xmlLoader::load_node("ini/dialog.xml");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->getPosition(), Vec2(20, 20));
+    ASSERT_EQ(node->getChildrenCount(), 3u);  // title and ok from the template, extra from the element
+    EXPECT_EQ(node->getChildByName("title")->getPosition(), Vec2(5, 6));
+    EXPECT_TRUE(node->getChildByName("extra"));
+}
+
+TEST_F(LoaderTest, EventListsOfOneNameJoinInDocumentOrder) {
+    write("ini/events.xml", R"(<node type="extnode"><events>
+        <list name="go"><mark mark="a"/><mark mark="b"/></list>
+        <list name="go"><mark mark="c"/></list><list name="other"><mark mark="z"/></list></events></node>)");
+    auto node = xmlLoader::load_node("ini/events.xml");
+    auto* ext = dynamic_cast<NodeExt*>(node.get());
+    ASSERT_TRUE(ext);
+    EXPECT_TRUE(ext->runEvent("go"));
+    EXPECT_EQ(MarkEvent::log(), "abc");
+    EXPECT_FALSE(ext->runEvent("none"));
+}
+
+TEST_F(LoaderTest, MacrosParamsLinksAndOwnProperties) {
+    xmlLoader::macros::set("where", "7x8");
+    write("ini/params.xml", R"(<node type="extnode" pos="##where##" nodeEnabled="no">
+        <paramcollection><icon value="a.png"/><title>Hello</title></paramcollection>
+        <propertylinks><link name="caption" target="label" property="pos"/></propertylinks>
+        <children><node type="node" name="label"/></children></node>)");
+    auto node = xmlLoader::load_node("ini/params.xml");
+    auto* ext = dynamic_cast<ExtNode*>(node.get());
+    ASSERT_TRUE(ext);
+    EXPECT_EQ(node->getPosition(), Vec2(7, 8));
+    EXPECT_FALSE(ext->isNodeEnabled());
+    EXPECT_EQ(ext->getParamCollection().at("icon"), "a.png");
+    EXPECT_EQ(ext->getParamCollection().at("title"), "Hello");
+    xmlLoader::set_property(node.get(), "caption", "3x4");
+    EXPECT_EQ(node->getChildByName("label")->getPosition(), Vec2(3, 4));
+    xmlLoader::macros::erase("where");
+}
+
+TEST_F(LoaderTest, BadDescriptionsLogAndGiveNothing) {
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& m, bool) { lines.push_back(m); });
+    write("ini/broken.xml", "<node type=\"node\">\n  <children>\n</node>");
+    EXPECT_FALSE(xmlLoader::load_node("ini/broken.xml"));
+    EXPECT_FALSE(xmlLoader::load_node("ini/missing.xml"));
+    write("ini/untyped.xml", "<node pos=\"1x1\"/>");
+    EXPECT_FALSE(xmlLoader::load_node("ini/untyped.xml"));
+    engine::setLogSink(nullptr);
+    auto has = [&](const std::string& needle) {
+        for (auto& l : lines) if (l.find(needle) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("ini/broken.xml"));
+    EXPECT_TRUE(has("line 3"));
+    EXPECT_TRUE(has("xmlLoader (load_node): empty type. xml node path: [/node]"));
+    EXPECT_TRUE(has("Factory say: type [] not registred"));
+}
+
+TEST_F(LoaderTest, DescriptionExistsFindsPackedCopyOrFile) {
+    write("ini/maps/map1.xml", "<map/>");
+    write("dat/maps/map2.dat", "x");
+    EXPECT_TRUE(descriptionExists("ini/maps/map1.xml"));
+    EXPECT_TRUE(descriptionExists("ini/maps/map2.xml"));
+    EXPECT_FALSE(descriptionExists("ini/maps/map3.xml"));
+}
+
+TEST(FactoryTest, UnknownTypeAndReplacement) {
+    EXPECT_FALSE(Factory::shared().build("no-such-type"));
+    Factory::shared().registerType<engine::Node>("swap");
+    EXPECT_FALSE(dynamic_cast<engine::Sprite*>(Factory::shared().buildNode("swap").get()));
+    Factory::shared().registerType<engine::Sprite>("swap");
+    EXPECT_TRUE(dynamic_cast<engine::Sprite*>(Factory::shared().buildNode("swap").get()));
+    EXPECT_FALSE(Factory::shared().buildEvent("swap"));  // a node is not an event
+}
