@@ -18,7 +18,9 @@ public:
     void unloadEffect(const std::string& file);
     // An id for this play, or -1 when the file cannot be played.
     int playEffect(const std::string& file, bool loop = false, float volume = 1.0f);
+    // Sounding now: false once it ended or was stopped, and while it is paused.
     bool isEffectPlaying(int id) const;
+    bool isEffectPaused(int id) const;
     void pauseEffect(int id);
     void resumeEffect(int id);
     void stopEffect(int id);

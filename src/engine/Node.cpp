@@ -24,6 +24,8 @@ Node::Node()
       eventDispatcher_(Director::getInstance()->getEventDispatcher()) {}
 
 Node::~Node() {
+    // A node freed without clean-up must not leave listeners that point at it.
+    eventDispatcher_->removeEventListenersForTarget(this);
     for (auto& child : children_) child->parent_ = nullptr;
 }
 
