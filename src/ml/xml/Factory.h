@@ -1,6 +1,7 @@
 #pragma once
 // Makes objects by the short type names that descriptions use: the `type` of
 // a node element and the tag of an event element.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -30,6 +31,16 @@ public:
     class ObjectPointer : public IObject {
     public:
         engine::IntrusivePtr<engine::Ref> build() override { return engine::IntrusivePtr<engine::Ref>(T::create(nullptr)); }
+    };
+
+    // Uses a function (for classes whose create wants arguments).
+    class Function : public IObject {
+    public:
+        explicit Function(std::function<engine::IntrusivePtr<engine::Ref>()> make) : make_(std::move(make)) {}
+        engine::IntrusivePtr<engine::Ref> build() override { return make_(); }
+
+    private:
+        std::function<engine::IntrusivePtr<engine::Ref>()> make_;
     };
 
     static Factory& shared();

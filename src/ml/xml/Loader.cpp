@@ -13,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "ml/actions/ActionParser.h"
 #include "ml/events/EventBase.h"
+#include "ml/store/PackedDocument.h"
 #include "ml/xml/Factory.h"
 #include "ml/xml/Macros.h"
 #include "ml/xml/NodeExt.h"
@@ -86,6 +87,15 @@ std::string elementPath(const pugi::xml_node& element) {
 }
 
 bool readDescription(const std::string& path, pugi::xml_document& doc) {
+    // The packed copy under dat/ comes first (and may be all that ships).
+    const std::string packed = packedPathFor(path);
+    if (!packed.empty() && engine::FileUtils::getInstance()->isFileExist(packed)) {
+        XmlDocumentPtr unpacked = readPackedDocument("", path);
+        if (unpacked && unpacked->document_element()) {
+            doc.reset(*unpacked);
+            return true;
+        }
+    }
     auto text = engine::FileUtils::getInstance()->getStringFromFile(path);
     if (!text) return false;
     pugi::xml_parse_result result = doc.load_buffer(text->data(), text->size());
