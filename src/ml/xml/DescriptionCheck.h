@@ -1,0 +1,31 @@
+#pragma once
+// Checks description files the way the game will read them, for content
+// authors: XML that does not parse, unknown types, properties, actions and
+// event types, templates and images that cannot be found.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace xmlcheck {
+
+struct Problem {
+    std::string file;
+    int line = 0;
+    std::string message;
+};
+
+// Checks one description (a path through the search paths, e.g. "ini/a.xml").
+std::vector<Problem> checkDescription(const std::string& path);
+// Checks every .xml under <root>/ini and every packed copy under <root>/dat.
+std::vector<Problem> checkResourceTree(const std::string& root, int* filesChecked = nullptr);
+
+// Other parts of the game add checks for their own file kinds (units, maps, ...):
+// a checker looks at a parsed file and reports problems; return true when it
+// recognised the file (the node-description checks are then skipped).
+struct FileKindChecker {
+    std::string name;
+    std::function<bool(const std::string& path, const std::string& text, std::vector<Problem>& out)> check;
+};
+void addFileKindChecker(FileKindChecker checker);
+
+} // namespace xmlcheck

@@ -1,0 +1,11 @@
+#include "shell/GameTypes.h"
+
+#include "ml/xml/Factory.h"
+
+namespace shell {
+
+void registerGameTypes() {
+    Factory::shared();  // the framework's types come first
+}
+
+} // namespace shell
