@@ -80,9 +80,13 @@ void loadEvents(NodeExt* ext, const pugi::xml_node& element) {
 }
 
 std::string elementPath(const pugi::xml_node& element) {
+    std::vector<const char*> names;
+    for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent()) names.push_back(n.name());
     std::string path;
-    for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent())
-        path = "/" + std::string(n.name()) + path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        path += '/';
+        path += *it;
+    }
     return path;
 }
 
