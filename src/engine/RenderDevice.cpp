@@ -58,7 +58,8 @@ std::unique_ptr<RenderDevice> RenderDevice::createForWindow(SDL_Window* window) 
 
 std::unique_ptr<RenderDevice> RenderDevice::createOffscreen(int width, int height) {
     std::unique_ptr<RenderDevice> device(new RenderDevice());
-    device->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // ARGB8888 is what the software renderer blends fastest (tinted quads especially).
+    device->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!device->surface_) {
         log(std::string("cannot create an offscreen image: ") + SDL_GetError());
         return nullptr;
