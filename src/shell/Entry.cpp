@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -15,6 +16,8 @@
 #include "engine/View.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
+#include "platform/ServicePlugin.h"
+#include "platform/mlStatistic.h"
 
 #ifndef VELMARCH_VERSION
 #define VELMARCH_VERSION "0.0.0"
@@ -70,7 +73,23 @@ int runGame(const std::vector<std::string>& args) {
 
     int result = 0;
     {
-        auto app = std::make_unique<AppDelegate>(screen, LaunchHooks{});
+        LaunchHooks hooks;
+        hooks.launch = [&] {
+            ServicePlugin::shared().setExecutableFolder(exeFolder);
+            ServicePlugin::shared().setPurchasesFail(options.storeFails);
+            ServicePlugin::shared().init();
+        };
+        hooks.statisticsSend = [] { mlStatistic::shared().sendAll(); };
+        hooks.statisticsEnsure = [] { mlStatistic::shared(); };
+        hooks.pauseAudio = [] {
+            engine::Audio::getInstance()->pauseAllEffects();
+            engine::Audio::getInstance()->pauseBackgroundMusic();
+        };
+        hooks.resumeAudio = [] {
+            engine::Audio::getInstance()->resumeAllEffects();
+            engine::Audio::getInstance()->resumeBackgroundMusic();
+        };
+        auto app = std::make_unique<AppDelegate>(screen, std::move(hooks));
         app->setHeadless(options.headless);
         app->setFrameLimit(options.frames);
         app->setScreenshotPath(options.screenshot);
@@ -79,6 +98,7 @@ int runGame(const std::vector<std::string>& args) {
         engine::seedRandom(static_cast<unsigned>(std::time(nullptr)));
         result = app->run();
         engine::Director::destroyInstance();
+        engine::Audio::destroyInstance();
     }
     SDL_Quit();
     return result;
