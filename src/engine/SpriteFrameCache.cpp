@@ -13,6 +13,10 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
     return &instance;
 }
 
+std::unique_ptr<SpriteFrameCache> SpriteFrameCache::createPrivate() {
+    return std::unique_ptr<SpriteFrameCache>(new SpriteFrameCache());
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return addSpriteFramesWithFile(plist, nullptr); }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture* texture) {

@@ -3,6 +3,7 @@
 // "frames" maps a name to its rectangle ("frame" or "textureRect"), offset,
 // rotation flag and source size; the texture is the .png of the same name
 // unless the metadata names another.
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,6 +16,8 @@ namespace engine {
 class SpriteFrameCache {
 public:
     static SpriteFrameCache* getInstance();
+    // A cache apart from the shared one: it holds only what is loaded into it.
+    static std::unique_ptr<SpriteFrameCache> createPrivate();
 
     // Loads an atlas description found through the search paths; false (and a log line) on failure.
     bool addSpriteFramesWithFile(const std::string& plist);
@@ -30,6 +33,7 @@ public:
     // Drops frames nothing else holds.
     void removeUnusedSpriteFrames();
     size_t size() const { return frames_.size(); }
+    const std::unordered_map<std::string, IntrusivePtr<SpriteFrame>>& getSpriteFrames() const { return frames_; }
 
 private:
     SpriteFrameCache() = default;

@@ -1,0 +1,120 @@
+#include "ml/resources/AudioEngine.h"
+
+#include <climits>
+#include <utility>
+
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Scheduler.h"
+#include "ml/xml/Macros.h"
+
+namespace {
+AudioEngine* instance = nullptr;
+constexpr float kVolumeOn = 0.7f;
+
+AudioEngine::FlagReader& soundFlagReader() {
+    static AudioEngine::FlagReader reader;
+    return reader;
+}
+
+AudioEngine::FlagReader& musicFlagReader() {
+    static AudioEngine::FlagReader reader;
+    return reader;
+}
+}
+
+AudioEngine& AudioEngine::shared() {
+    if (!instance) instance = new AudioEngine();
+    return *instance;
+}
+
+void AudioEngine::destroyInstance() {
+    delete instance;
+    instance = nullptr;
+}
+
+void AudioEngine::setSoundFlagReader(FlagReader reader) { soundFlagReader() = std::move(reader); }
+void AudioEngine::setMusicFlagReader(FlagReader reader) { musicFlagReader() = std::move(reader); }
+
+AudioEngine::AudioEngine() {
+    setSoundEnabled(soundFlagReader() ? soundFlagReader()() : true);
+    setMusicEnabled(musicFlagReader() ? musicFlagReader()() : true);
+    // Cleared after everything else of the frame has run, so input handlers,
+    // updates and actions of one frame all count as that frame.
+    engine::Director::getInstance()->getScheduler()->scheduleUpdate(
+        this, INT_MAX, false, [this](float) { startedThisFrame_.clear(); });
+}
+
+AudioEngine::~AudioEngine() {
+    engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+    auto* audio = engine::Audio::getInstance();
+    audio->stopAllEffects();
+    audio->stopBackgroundMusic();
+}
+
+int AudioEngine::playEffect(const std::string& name, bool looped) {
+    if (!soundEnabled_) return -1;
+    std::string path = xmlLoader::macros::parse(name);
+    if (!startedThisFrame_.insert(path).second) return -1;
+    if (!engine::FileUtils::getInstance()->isFileExist(path)) return -1;
+
+    auto* audio = engine::Audio::getInstance();
+    if (!looped) return audio->playEffect(path, false, 1.0f);
+
+    auto it = looped_.find(path);
+    if (it == looped_.end()) {
+        int id = audio->playEffect(path, true, 1.0f);
+        if (id < 0) return -1;
+        it = looped_.emplace(path, LoopedEffect{id, 0}).first;
+    }
+    ++it->second.users;
+    return it->second.id;
+}
+
+void AudioEngine::stopEffect(int id) {
+    if (id < 0) return;
+    for (auto it = looped_.begin(); it != looped_.end(); ++it) {
+        if (it->second.id != id) continue;
+        if (--it->second.users <= 0) {
+            engine::Audio::getInstance()->stopEffect(id);
+            looped_.erase(it);
+        }
+        return;
+    }
+    engine::Audio::getInstance()->stopEffect(id);
+}
+
+void AudioEngine::playMusic(const std::string& name) {
+    if (!musicEnabled_ || name == currentMusic_) return;
+    currentMusic_ = name;
+    std::string path = xmlLoader::macros::parse(name);
+    if (!engine::FileUtils::getInstance()->isFileExist(path)) return;
+    auto* audio = engine::Audio::getInstance();
+    audio->stopBackgroundMusic();
+    audio->playBackgroundMusic(path, true);
+}
+
+void AudioEngine::setSoundEnabled(bool on) {
+    auto* audio = engine::Audio::getInstance();
+    audio->setEffectsVolume(on ? kVolumeOn : 0.0f);
+    soundEnabled_ = on;
+    soundListeners_.fire(on);
+    if (!on) {
+        audio->stopAllEffects();
+        looped_.clear();
+    }
+}
+
+void AudioEngine::setMusicEnabled(bool on) {
+    auto* audio = engine::Audio::getInstance();
+    audio->setBackgroundMusicVolume(on ? kVolumeOn : 0.0f);
+    musicEnabled_ = on;
+    musicListeners_.fire(on);
+    if (!on) {
+        audio->stopBackgroundMusic();
+    } else if (!currentMusic_.empty()) {
+        std::string music = std::exchange(currentMusic_, std::string());
+        playMusic(music);
+    }
+}

@@ -1,0 +1,100 @@
+#include "ml/resources/DataBase.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "ml/store/PackedDocument.h"
+
+namespace {
+DataBase* instance = nullptr;
+
+// Leading number of the text; 0 when it starts with none.
+float leadingNumber(const std::string& text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') ++begin;
+    double value = 0;
+    if (std::from_chars(begin, end, value).ec != std::errc()) return 0;
+    return static_cast<float>(value);
+}
+
+float readNumber(std::string text) {
+    std::replace(text.begin(), text.end(), ',', '.');
+    size_t range = text.find("..");
+    if (range == std::string::npos) return leadingNumber(text);
+    float low = leadingNumber(text.substr(0, range));
+    float high = leadingNumber(text.substr(range + 2));
+    return low + (high - low) * engine::random01();
+}
+
+int readInteger(const std::string& text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') ++begin;
+    int value = 0;
+    if (std::from_chars(begin, end, value).ec != std::errc()) return 0;
+    return value;
+}
+}
+
+DataBase& DataBase::shared() {
+    if (!instance) instance = new DataBase();
+    return *instance;
+}
+
+void DataBase::destroyInstance() {
+    delete instance;
+    instance = nullptr;
+}
+
+DataBase::DataBase() { load(); }
+
+void DataBase::load() {
+    const std::string path = "ini/database.xml";
+    XmlDocumentPtr doc = readPackedDocument("", path);
+    if (!doc->document_element()) engine::log("cannot load xmlfile by path [" + path + "]");
+    for (pugi::xml_node row : doc->document_element().children()) {
+        if (row.type() != pugi::node_element) continue;
+        int rowId = nameId(row.name());
+        for (pugi::xml_node column : row.children()) {
+            if (column.type() != pugi::node_element) continue;
+            Cell& cell = cells_[{rowId, nameId(column.name())}];
+            cell = Cell();
+            std::istringstream values(column.text().get());
+            for (std::string value; values >> value;) {
+                cell.numbers.push_back(readNumber(value));
+                cell.texts.push_back(std::move(value));
+            }
+        }
+    }
+}
+
+int DataBase::nameId(const std::string& name) {
+    return names_.emplace(name, static_cast<int>(names_.size())).first->second;
+}
+
+const DataBase::Cell* DataBase::cell(const std::string& row, const std::string& column) const {
+    auto rowId = names_.find(row);
+    auto columnId = names_.find(column);
+    if (rowId == names_.end() || columnId == names_.end()) return nullptr;
+    auto it = cells_.find({rowId->second, columnId->second});
+    return it == cells_.end() ? nullptr : &it->second;
+}
+
+bool DataBase::has(const std::string& row, const std::string& column) const { return cell(row, column) != nullptr; }
+
+bool DataBase::has(const std::string& row, const std::string& column, int index) const {
+    const Cell* c = cell(row, column);
+    return c && index >= 0 && static_cast<size_t>(index) < c->numbers.size();
+}
+
+float DataBase::number(const std::string& row, const std::string& column, int index) const {
+    return has(row, column, index) ? cell(row, column)->numbers[index] : 0.0f;
+}
+
+int DataBase::integer(const std::string& row, const std::string& column, int index) const {
+    return has(row, column, index) ? readInteger(cell(row, column)->texts[index]) : 0;
+}

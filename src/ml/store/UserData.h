@@ -1,0 +1,42 @@
+#pragma once
+// The game's one store instance, with the level-result operations on top of
+// the typed keys. Created on the first call of `shared`, which counts the
+// program start in "session_number" and loads the save.
+#include <memory>
+#include <string>
+
+#include "ml/store/mlUserData.h"
+
+class UserData : public mlUserData {
+public:
+    static UserData& shared();
+    // Forgets the instance: the next `shared` builds and loads it again from
+    // the files (tests and tools; the game keeps one for its whole life).
+    static void resetShared();
+
+    // Marks the document as "version" 2 first.
+    void save() override;
+
+    void setLevelComplete(int level);
+    bool isLevelComplete(int level);
+    int getLevelStars(int level, int mode);
+    // Only raises; the first winning result records the replays before it.
+    void setLevelStars(int level, int mode, int stars);
+    int getReplayCount(int level, int mode);
+    int addReplay(int level, int mode);
+    int getSmartReplayCount(int level);
+    void recordReplaysBeforeWin(int level, int mode);
+    void setLaunchMode(int mode);
+    int getTowerUpgradeLevel(const std::string& towerName);
+    int getBonusItemCount(const std::string& itemName);
+    // Never below 0.
+    int addBonusItem(const std::string& itemName, int delta);
+    // Keeps the best score of the level and sums the levels up to "level_passed".
+    int setLevelBestScore(int level, int score);
+
+    ~UserData() override = default;
+
+private:
+    UserData();
+    static std::unique_ptr<UserData>& instance();
+};

@@ -1,0 +1,186 @@
+#include "ml/store/mlUserData.h"
+
+#include <filesystem>
+#include <locale>
+#include <sstream>
+#include <system_error>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "ml/store/AtomicFile.h"
+#include "ml/store/StoreSettings.h"
+#include "ml/xml/Values.h"
+
+namespace {
+
+constexpr const char* kEntryName = "savedata.xml";
+
+template <typename Number>
+Number leadingNumber(const std::string& text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    Number value{};
+    in >> value;  // a text that starts otherwise leaves 0
+    return value;
+}
+
+template <typename Number>
+std::string numberText(Number value) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
+}
+
+bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+} // namespace
+
+bool mlUserData::isValidKey(const std::string& key) {
+    if (key.empty() || !isNameStart(key[0])) return false;
+    for (char c : key)
+        if (!isNameChar(c)) return false;
+    return true;
+}
+
+XmlDocumentPtr mlUserData::freshDocument() {
+    auto document = std::make_shared<pugi::xml_document>();
+    document->append_child("root").append_child("device").append_attribute("id").set_value(
+        std::string(store_settings::kDeviceText).c_str());
+    return document;
+}
+
+bool mlUserData::acceptDocument(pugi::xml_document& document) {
+    pugi::xml_node root = document.document_element();
+    if (!root) return false;
+    pugi::xml_node device = root.child("device");
+    if (device) return store_settings::kDeviceText == device.attribute("id").value();
+    device = root.append_child("device");
+    device.append_attribute("id").set_value(std::string(store_settings::kDeviceText).c_str());
+    return true;
+}
+
+void mlUserData::load() {
+    if (packedPath_.empty()) {
+        std::string folder = engine::FileUtils::getInstance()->getWritablePath();
+        packedPath_ = folder + "savedata.dat";
+        plainPath_ = folder + "savedata.xml";
+        backupPath_ = folder + "savedata2.dat";
+    }
+    if (document_) return;
+
+    auto document = readPackedDocument(packedPath_, kEntryName);
+    if (acceptDocument(*document)) {
+        writePackedDocument(backupPath_, kEntryName, *document);
+        document_ = document;
+        return;
+    }
+    // The backup first, then the plain copy; a foreign or broken one is skipped.
+    std::error_code missing;
+    if (std::filesystem::exists(backupPath_, missing)) {
+        document = readPackedDocument(backupPath_, kEntryName);
+        if (acceptDocument(*document)) {
+            document_ = document;
+            return;
+        }
+    }
+    document = readPackedDocument("", plainPath_);
+    document_ = acceptDocument(*document) ? document : freshDocument();
+}
+
+const pugi::xml_document& mlUserData::document() {
+    load();
+    return *document_;
+}
+
+void mlUserData::save() {
+    load();
+    auto* files = engine::FileUtils::getInstance();
+    files->createDirectory(std::filesystem::path(packedPath_).parent_path().string());
+    writePackedDocument(packedPath_, kEntryName, *document_);
+    writeFileAtomically(plainPath_, indentedXmlText(*document_));
+}
+
+pugi::xml_node mlUserData::keyParent(bool create) {
+    pugi::xml_node root = document_->document_element();
+    if (!root) {
+        if (!create) return {};
+        root = document_->append_child("root");
+    }
+    if (profile_.empty()) return root;
+    pugi::xml_node profile = root.child(profile_.c_str());
+    if (!profile && create) profile = root.append_child(profile_.c_str());
+    return profile;
+}
+
+pugi::xml_node mlUserData::keysNode() {
+    load();
+    return keyParent(false);
+}
+
+std::string mlUserData::getString(const std::string& key, const std::string& defaultValue) {
+    load();
+    if (!isValidKey(key)) return defaultValue;
+    const char* value = keyParent(false).child(key.c_str()).attribute("value").value();
+    return *value ? std::string(value) : defaultValue;
+}
+
+void mlUserData::setString(const std::string& key, const std::string& value) {
+    load();
+    if (!isValidKey(key)) {
+        engine::debugLog("userdata: refused key [" + key + "]");
+        return;
+    }
+    pugi::xml_node parent = keyParent(true);
+    pugi::xml_node element = parent.child(key.c_str());
+    if (!element) element = parent.append_child(key.c_str());
+    pugi::xml_attribute attribute = element.attribute("value");
+    if (!attribute) attribute = element.append_attribute("value");
+    attribute.set_value(value.c_str());
+}
+
+void mlUserData::setStringAtRoot(const std::string& key, const std::string& value) {
+    std::string profile;
+    profile.swap(profile_);
+    setString(key, value);
+    profile_.swap(profile);
+}
+
+bool mlUserData::getBool(const std::string& key, bool defaultValue) {
+    std::string value = getString(key, defaultValue ? "yes" : "no");
+    return value == "yes" || value == "Yes" || value == "true" || value == "True";
+}
+
+void mlUserData::setBool(const std::string& key, bool value) { setString(key, value ? "yes" : "no"); }
+
+int mlUserData::getInt(const std::string& key, int defaultValue) {
+    return leadingNumber<int>(getString(key, std::to_string(defaultValue)));
+}
+
+void mlUserData::setInt(const std::string& key, int value) { setString(key, std::to_string(value)); }
+
+unsigned mlUserData::getUInt(const std::string& key, unsigned defaultValue) {
+    return leadingNumber<unsigned>(getString(key, std::to_string(defaultValue)));
+}
+
+void mlUserData::setUInt(const std::string& key, unsigned value) { setString(key, std::to_string(value)); }
+
+float mlUserData::getFloat(const std::string& key, float defaultValue) {
+    return xmlvalues::toFloat(getString(key, numberText(defaultValue)));
+}
+
+void mlUserData::setFloat(const std::string& key, float value) { setString(key, numberText(value)); }
+
+std::string mlUserData::getLanguage() { return getString("userlanguage", ""); }
+
+void mlUserData::selectProfile(const std::string& name) {
+    if (!name.empty() && !isValidKey(name)) {
+        engine::debugLog("userdata: refused profile [" + name + "]");
+        return;
+    }
+    load();
+    profile_ = name;
+    setStringAtRoot("current", name);
+    setString("activated", "yes");
+}
