@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -138,6 +139,13 @@ TEST(PackedFile, DescriptionsGetAPackedCopy) {
     auto first = readPackedDocument("", "ini/menus/main.xml");
     EXPECT_STREQ(first->document_element().attribute("name").value(), "main");
     ASSERT_TRUE(std::filesystem::exists(root + "/dat/menus/main.dat"));
+
+    // An edit a moment later refreshes the copy (not only minutes later).
+    std::ofstream(root + "/ini/menus/main.xml") << "<node name=\"edited\">\n  <child/>\n</node>\n";
+    auto packedTime = std::filesystem::last_write_time(root + "/dat/menus/main.dat");
+    std::filesystem::last_write_time(root + "/ini/menus/main.xml", packedTime + std::chrono::seconds(1));
+    auto edited = readPackedDocument("", "ini/menus/main.xml");
+    EXPECT_STREQ(edited->document_element().attribute("name").value(), "edited");
 
     std::filesystem::remove(root + "/ini/menus/main.xml");
     files->purgeCachedEntries();

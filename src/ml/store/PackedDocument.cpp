@@ -22,17 +22,14 @@ struct StringWriter : pugi::xml_writer {
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-// The upper half of the last-write time counted in 100 ns steps since 1601
-// (a Windows file time), which is what decides whether a copy is stale: a
-// plain file counts as newer only once it is about seven minutes ahead.
-bool fileTimeHigh(const std::string& path, uint32_t& high) {
+// The last-write time in 100 ns steps: an edit made a moment after the last
+// refresh must still count as newer, or an author would see a stale screen.
+bool fileTime(const std::string& path, int64_t& ticks) {
     std::error_code ec;
     auto written = fs::last_write_time(path, ec);
     if (ec) return false;
     auto sinceUnixEpoch = std::chrono::file_clock::to_sys(written).time_since_epoch();
-    auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceUnixEpoch).count() / 100;
-    constexpr int64_t kTicksFrom1601To1970 = 116444736000000000LL;
-    high = static_cast<uint32_t>(static_cast<uint64_t>(ticks + kTicksFrom1601To1970) >> 32);
+    ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceUnixEpoch).count() / 100;
     return true;
 }
 
@@ -54,8 +51,8 @@ void refreshPackedCopy(const std::string& packedPath, const std::string& plainPa
     if (packedFull.empty()) {
         newer = plainFull.find("Resources/ini") != std::string::npos;
     } else {
-        uint32_t plainTime = 0, packedTime = 0;
-        newer = fileTimeHigh(plainFull, plainTime) && fileTimeHigh(packedFull, packedTime) && plainTime > packedTime;
+        int64_t plainTime = 0, packedTime = 0;
+        newer = fileTime(plainFull, plainTime) && fileTime(packedFull, packedTime) && plainTime > packedTime;
     }
     if (!newer || !files->isDirectoryExist("dat")) return;
 
