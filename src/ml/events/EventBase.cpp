@@ -24,7 +24,10 @@ std::string EventBase::getParam(const std::string& name) const {
     if (name == "target") return targetPath_;
     if (name == "targettags") {
         std::string out;
-        for (size_t i = 0; i < targetTags_.size(); ++i) out += (i ? "," : "") + std::to_string(targetTags_[i]);
+        for (size_t i = 0; i < targetTags_.size(); ++i) {
+            if (i) out += ',';
+            out += std::to_string(targetTags_[i]);
+        }
         return out;
     }
     return "";
