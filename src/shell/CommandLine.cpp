@@ -35,7 +35,9 @@ std::string usageText() {
            "  --frames N           quit after N frames\n"
            "  --screenshot FILE    save the last frame as a PNG image\n"
            "  --window WxH         window size instead of the one chosen from the screen\n"
-           "  --store-fails        answer every purchase with a failure (for testing shops)\n";
+           "  --store-fails        answer every purchase with a failure (for testing shops)\n"
+           "  --preview PATH       show the description PATH (e.g. ini/dialogs/x.xml) instead of\n"
+           "                       the game, rebuilt whenever it or a template it uses changes\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -59,6 +61,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(options.saveDir)) return fail("--save-dir needs a folder");
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot)) return fail("--screenshot needs a file name");
+        } else if (arg == "--preview") {
+            if (!value(options.preview)) return fail("--preview needs a description file");
         } else if (arg == "--frames") {
             if (!value(text)) return fail("--frames needs a number");
             if (!parseUnsigned(text, options.frames) || options.frames == 0)

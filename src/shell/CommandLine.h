@@ -15,6 +15,7 @@ struct Options {
     std::string screenshot;
     int windowWidth = 0, windowHeight = 0;  // 0: chosen from the screen
     bool storeFails = false;
+    std::string preview;     // a description to show and rebuild on every change, instead of the game
     bool showHelp = false, showVersion = false;
 };
 

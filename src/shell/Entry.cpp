@@ -16,6 +16,8 @@
 #include "engine/View.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
+#include "shell/Previewer.h"
+#include "ml/store/UserDataKeyValueStore.h"
 #include "platform/ServicePlugin.h"
 #include "platform/mlStatistic.h"
 
@@ -30,6 +32,8 @@ namespace shell {
 namespace fs = std::filesystem;
 
 namespace {
+constexpr uint64_t kPreviewScreenshotFrames = 60;
+
 std::string executableFolder() {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -75,6 +79,7 @@ int runGame(const std::vector<std::string>& args) {
     {
         LaunchHooks hooks;
         hooks.launch = [&] {
+            UserDataKeyValueStore::install();  // the facade's keys live in the save
             ServicePlugin::shared().setExecutableFolder(exeFolder);
             ServicePlugin::shared().setPurchasesFail(options.storeFails);
             ServicePlugin::shared().init();
@@ -89,14 +94,28 @@ int runGame(const std::vector<std::string>& args) {
             engine::Audio::getInstance()->resumeAllEffects();
             engine::Audio::getInstance()->resumeBackgroundMusic();
         };
+        // The previewer shows one description instead of the game.
+        std::unique_ptr<Previewer> previewer;
+        uint64_t frames = options.frames;
+        if (!options.preview.empty()) {
+            previewer = std::make_unique<Previewer>(previewDescriptionPath(options.preview, resources));
+            hooks.launch = [gameLaunch = std::move(hooks.launch)] {
+                if (gameLaunch) gameLaunch();
+                Previewer::prepareContent();
+            };
+            hooks.firstScene = [&previewer] { return previewer->createScene(); };
+            // A picture is taken once the description's appearance has had time to play.
+            if (options.headless && !options.screenshot.empty() && frames == 0) frames = kPreviewScreenshotFrames;
+        }
         auto app = std::make_unique<AppDelegate>(screen, std::move(hooks));
         app->setHeadless(options.headless);
-        app->setFrameLimit(options.frames);
+        app->setFrameLimit(frames);
         app->setScreenshotPath(options.screenshot);
-        app->setExecutableFolder(exeFolder);
+        if (!previewer) app->setExecutableFolder(exeFolder);  // the game's exit files are not the previewer's
         if (options.windowWidth > 0) app->setWindowOverride(engine::Size(float(options.windowWidth), float(options.windowHeight)));
         engine::seedRandom(static_cast<unsigned>(std::time(nullptr)));
         result = app->run();
+        previewer.reset();  // it holds the scene, which must go before the director
         engine::Director::destroyInstance();
         engine::Audio::destroyInstance();
     }

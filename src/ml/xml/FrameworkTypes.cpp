@@ -13,13 +13,28 @@
 #include "ml/events/EventScene.h"
 #include "ml/events/EventSetProperty.h"
 #include "ml/events/EventStatisticAccumulate.h"
+#include "ml/widgets/LayerExt.h"
+#include "ml/widgets/NodeExt_.h"
+#include "ml/widgets/MenuExt.h"
+#include "ml/widgets/Panel.h"
+#include "ml/widgets/ScrollMenu.h"
+#include "ml/widgets/Text.h"
+#include "ml/widgets/mlMenuItem.h"
 #include "ml/xml/Factory.h"
 
 void registerFrameworkTypes(Factory& factory) {
     factory.registerType<engine::Node>("node");
     factory.registerType<engine::Sprite>("sprite");
+    factory.registerType<Text>("bmlabel");
     factory.registerType<engine::Menu>("menu");
+    factory.registerType<ScrollMenu>("scrollmenu");
+    factory.registerType<mlMenuItem>("menuitem");
     factory.registerType<engine::Layer>("layer");
+    factory.registerType<LayerExt>("layerext");
+    factory.registerType<NodeExt_>("nodeext");
+    factory.registerType<MenuExt>("menuext");
+    factory.registerType<Panel>("panel");
+    factory.registerType<Text>("text");
     // An empty system: its `resource` property gives it a particle file.
     factory.registerCreator("particle", new Factory::Function([] {
         return engine::IntrusivePtr<engine::Ref>(engine::ParticleSystem::createWithTotalParticles(0));

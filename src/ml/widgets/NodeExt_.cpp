@@ -1,0 +1,3 @@
+#include "ml/widgets/NodeExt_.h"
+
+NodeExt_* NodeExt_::create() { return finishCreate(new NodeExt_()); }
