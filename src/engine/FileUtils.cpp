@@ -39,7 +39,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
     std::error_code ec;
     if (isAbsolutePath(name)) return fs::is_regular_file(name, ec) ? name : "";
-    for (auto& [key, value] : cache_) if (key == name) return value;
+    if (auto it = cache_.find(name); it != cache_.end()) return it->second;
 
     auto resolve = [&](const std::string& folder) -> std::string {
         fs::path base = isAbsolutePath(folder) ? fs::path(folder) : fs::path(resourceRoot_) / folder;
@@ -53,10 +53,8 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         if (!found.empty()) break;
     }
     if (found.empty()) found = resolve("");
-    if (!found.empty()) {
-        if (cache_.size() > 4096) cache_.clear();
-        cache_.emplace_back(name, found);
-    }
+    if (cache_.size() > 8192) cache_.clear();
+    cache_.emplace(name, found);
     return found;
 }
 

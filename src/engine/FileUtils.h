@@ -2,6 +2,7 @@
 // Finds game files through search paths and gives the writable folder.
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ private:
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
-    mutable std::vector<std::pair<std::string, std::string>> cache_;
+    // Name -> full path, "" for names found nowhere (cleared when paths change).
+    mutable std::unordered_map<std::string, std::string> cache_;
 };
 
 } // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+// Recording fakes of the board and the battle layer, and helpers to watch a
+// unit's node events.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/BattleSeams.h"
+#include "battle/Unit.h"
+#include "engine/AutoreleaseScope.h"
+#include "ml/events/EventBase.h"
+#include "ml/xml/Loader.h"
+
+namespace battletest {
+
+inline std::string dataFile(const std::string& name) { return std::string(VELMARCH_TEST_DATA) + "/battle/" + name; }
+
+// Appends the name of every event it runs to a shared log.
+class RecordingEvent : public EventBase {
+public:
+    RecordingEvent(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
+    void execute(NodeExt*) override { log_->push_back(name_); }
+
+private:
+    std::vector<std::string>* log_;
+    std::string name_;
+};
+
+inline void listen(Unit* unit, std::vector<std::string>* log, const std::vector<std::string>& names) {
+    for (const auto& name : names) {
+        engine::IntrusivePtr<EventBase> event(new RecordingEvent(log, name));
+        event->release();
+        unit->appendEvent(name, event.get());
+    }
+}
+
+class FakeField : public battle::BattleField {
+public:
+    std::vector<engine::IntrusivePtr<Unit>> units() const override { return board; }
+    void addUnit(Unit* unit) override { added.emplace_back(unit); }
+    void removeDyingUnit(Unit* unit) override { removed.push_back(unit); }
+    void addKillScore(float score) override { killScore += score; }
+    engine::Size mapSize() const override { return {1000, 1000}; }
+    void createShotEffect(Unit*, Unit* target, const std::string&) override { shotsAt.push_back(target); }
+
+    Unit::Targets board, added;
+    std::vector<Unit*> removed, shotsAt;
+    float killScore = 0;
+};
+
+class NoUpgrades : public battle::UpgradeLevels {
+public:
+    int towerUpgradeLevel(const std::string&) const override { return -1; }
+};
+
+class BattleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        battle::setBattleField(&field);
+        battle::setUpgradeLevels(&upgrades);
+    }
+    void TearDown() override {
+        battle::setBattleField(nullptr);
+        battle::setUpgradeLevels(nullptr);
+    }
+
+    Unit* makeUnit(int kind, engine::Vec2 position, float health = 10) {
+        Unit* unit = Unit::create();
+        unit->setKind(kind);
+        unit->setPosition(position);
+        xmlLoader::set_property(unit, "health", std::to_string(health));
+        keep.emplace_back(unit);
+        return unit;
+    }
+    Unit* loadUnit(const std::string& file) {
+        Unit* unit = Unit::create();
+        keep.emplace_back(unit);
+        return unit->init("", dataFile(file)) ? unit : nullptr;
+    }
+
+    engine::AutoreleaseScope pool;
+    FakeField field;
+    NoUpgrades upgrades;
+    Unit::Targets keep;
+};
+
+} // namespace battletest
