@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "battle/UnitCheck.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "ml/xml/DescriptionCheck.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         if (!debug && !quiet) std::fprintf(stderr, "%s\n", m.c_str());
     });
     shell::registerGameTypes();
+    battle::registerUnitChecks();
 
     auto start = std::chrono::steady_clock::now();
     int files = 0;
