@@ -80,8 +80,8 @@ bool checkUnit(const std::string& path, const std::string& text, std::vector<xml
         return true;
     }
     // Bullets end by hitting, never by "die".
-    const bool bullet = std::string_view(root.attribute("unittype").value()) == "bullet";
-    std::string problem = bullet ? "" : dieProblem(transitions, start);
+    const bool isBullet = std::string_view(root.attribute("unittype").value()) == "bullet";
+    std::string problem = isBullet ? "" : dieProblem(transitions, start);
     if (!problem.empty()) report(machine, problem);
     return true;
 }
