@@ -11,13 +11,6 @@
 
 namespace battle {
 namespace {
-int lineOf(const std::string& text, ptrdiff_t offset) {
-    int line = 1;
-    for (ptrdiff_t i = 0; i < offset && i < static_cast<ptrdiff_t>(text.size()); ++i)
-        if (text[static_cast<size_t>(i)] == '\n') ++line;
-    return line;
-}
-
 using Transitions = std::map<std::string, std::map<std::string, std::string>>;  // state -> event -> state
 
 // Only the first attribute of a transition element counts, as the machine reads it.
@@ -62,7 +55,7 @@ bool checkUnit(const std::string& path, const std::string& text, std::vector<xml
     if (std::string_view(root.name()) != "unit") return false;
 
     auto report = [&](const pugi::xml_node& at, const std::string& message) {
-        out.push_back({path, at ? lineOf(text, at.offset_debug()) : 0, message});
+        out.push_back({path, at ? xmlcheck::lineOf(text, at.offset_debug()) : 0, message});
     };
     std::string bullet = root.attribute("bullet").value();
     if (!bullet.empty() && bullet.find("##") == std::string::npos && !descriptionExists(bullet))

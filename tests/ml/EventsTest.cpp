@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/TestSounds.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -291,20 +293,8 @@ protected:
         EventsTest::TearDown();
     }
 
-    // Half a second of 8 kHz mono silence.
-    void writeSilence(const std::string& name) {
-        const uint32_t dataBytes = 8000;
-        std::string wav = "RIFF";
-        auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav += char((v >> (8 * i)) & 0xff); };
-        auto u16 = [&](uint16_t v) { wav += char(v & 0xff); wav += char(v >> 8); };
-        u32(36 + dataBytes);
-        wav += "WAVEfmt ";
-        u32(16); u16(1); u16(1); u32(8000); u32(16000); u16(2); u16(16);
-        wav += "data";
-        u32(dataBytes);
-        wav.append(dataBytes, '\0');
-        write(name, wav);
-    }
+    // Half a second of silence.
+    void writeSilence(const std::string& name) { write(name, testsounds::silentWav(0.5f)); }
 
     void advance(float seconds) {
         auto* scheduler = engine::Director::getInstance()->getScheduler();

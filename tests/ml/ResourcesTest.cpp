@@ -3,6 +3,8 @@
 // resource folder.
 #include <gtest/gtest.h>
 
+#include "common/TestSounds.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -340,20 +342,8 @@ protected:
 
     void nextFrame() { engine::Director::getInstance()->getScheduler()->update(1.0f / 60); }
 
-    // Two seconds of 8 kHz mono silence: long enough to be still playing when checked.
-    void writeWav(const std::string& name) {
-        const uint32_t samples = 16000, dataBytes = samples * 2;
-        std::string wav = "RIFF";
-        auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav += char((v >> (8 * i)) & 0xff); };
-        auto u16 = [&](uint16_t v) { wav += char(v & 0xff); wav += char(v >> 8); };
-        u32(36 + dataBytes);
-        wav += "WAVEfmt ";
-        u32(16); u16(1); u16(1); u32(8000); u32(16000); u16(2); u16(16);
-        wav += "data";
-        u32(dataBytes);
-        wav.append(dataBytes, '\0');
-        write(name, wav);
-    }
+    // Two seconds of silence: long enough to be still playing when checked.
+    void writeWav(const std::string& name) { write(name, testsounds::silentWav(2.0f)); }
 };
 
 TEST_F(AudioEngineTest, OneStartPerPathPerFrame) {

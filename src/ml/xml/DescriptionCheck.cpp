@@ -24,13 +24,6 @@ std::vector<FileKindChecker>& checkers() {
     return list;
 }
 
-int lineOf(const std::string& text, ptrdiff_t offset) {
-    int line = 1;
-    for (ptrdiff_t i = 0; i < offset && i < static_cast<ptrdiff_t>(text.size()); ++i)
-        if (text[static_cast<size_t>(i)] == '\n') ++line;
-    return line;
-}
-
 // Attributes a node element may carry besides the property table's names.
 bool isStructuralAttribute(const std::string& name) {
     static const std::set<std::string> names = {"type", "template", "name", "path", "ratio", "offset"};
@@ -139,6 +132,13 @@ void checkText(const std::string& label, const std::string& text, std::vector<Pr
 }
 
 void addFileKindChecker(FileKindChecker checker) { checkers().push_back(std::move(checker)); }
+
+int lineOf(const std::string& text, ptrdiff_t offset) {
+    int line = 1;
+    for (ptrdiff_t i = 0; i < offset && i < static_cast<ptrdiff_t>(text.size()); ++i)
+        if (text[static_cast<size_t>(i)] == '\n') ++line;
+    return line;
+}
 
 std::vector<Problem> checkDescription(const std::string& path) {
     std::vector<Problem> out;

@@ -2,6 +2,7 @@
 // Checks description files the way the game will read them, for content
 // authors: XML that does not parse, unknown types, properties, actions and
 // event types, templates and images that cannot be found.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,5 +28,8 @@ struct FileKindChecker {
     std::function<bool(const std::string& path, const std::string& text, std::vector<Problem>& out)> check;
 };
 void addFileKindChecker(FileKindChecker checker);
+
+// The line (from 1) of a byte offset in a text, for reports.
+int lineOf(const std::string& text, ptrdiff_t offset);
 
 } // namespace xmlcheck
