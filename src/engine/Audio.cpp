@@ -136,6 +136,12 @@ int Audio::Impl::channelOf(int id) const {
 
 namespace {
 Audio* instance = nullptr;
+
+// The mixer marks a channel paused with the current tick count, so a pause in
+// the very first millisecond after start-up would read as "not paused".
+void waitForFirstTick() {
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
+}
 }
 
 Audio* Audio::getInstance() {
@@ -201,7 +207,10 @@ bool Audio::isEffectPaused(int id) const {
 }
 
 void Audio::pauseEffect(int id) {
-    if (int channel = impl_->channelOf(id); channel >= 0) Mix_Pause(channel);
+    if (int channel = impl_->channelOf(id); channel >= 0) {
+        waitForFirstTick();
+        Mix_Pause(channel);
+    }
 }
 
 void Audio::resumeEffect(int id) {
@@ -213,7 +222,10 @@ void Audio::stopEffect(int id) {
 }
 
 void Audio::pauseAllEffects() {
-    if (impl_->open()) Mix_Pause(-1);
+    if (impl_->open()) {
+        waitForFirstTick();
+        Mix_Pause(-1);
+    }
 }
 
 void Audio::resumeAllEffects() {
