@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -78,8 +79,15 @@ int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->setResourceRoot(root.string());
     shell::registerGameTypes();
 
+    // Processor time of this thread as well as wall time: the machine may be busy.
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+    };
     int nodes = 0;
     double parseMs = 0, buildMs = 0;
+    const double cpuStart = cpuMs();
     for (int i = 0; i < builds; ++i) {
         engine::AutoreleaseScope scope;
         auto t0 = Clock::now();
@@ -92,10 +100,12 @@ int main(int argc, char** argv) {
         buildMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
         if (i == 0) nodes = node ? countNodes(node.get()) : 0;
     }
+    const double cpuTotal = cpuMs() - cpuStart;
     double total = parseMs + buildMs;
     std::printf("loader: %d nodes per build, %d builds\n", nodes, builds);
     std::printf("  %.1f us per build (%.1f us reading and parsing XML = %.0f%%, %.1f us building)\n",
                 total * 1000 / builds, parseMs * 1000 / builds, 100 * parseMs / total, buildMs * 1000 / builds);
+    std::printf("  %.1f us of processor time per build\n", cpuTotal * 1000 / builds);
     engine::Director::destroyInstance();
     fs::remove_all(root);
     return 0;

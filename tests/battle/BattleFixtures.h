@@ -61,6 +61,10 @@ protected:
         battle::setUpgradeLevels(&upgrades);
     }
     void TearDown() override {
+        // Units that target each other hold each other; the board breaks that by resetting them.
+        for (auto& unit : keep) unit->reset();
+        field.board.clear();
+        field.added.clear();
         battle::setBattleField(nullptr);
         battle::setUpgradeLevels(nullptr);
     }

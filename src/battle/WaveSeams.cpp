@@ -1,0 +1,34 @@
+#include "battle/WaveSeams.h"
+
+#include "ml/store/UserData.h"
+
+namespace battle {
+namespace {
+
+class StoreRecords : public WaveRecords {
+public:
+    void addReplay(int level, int mode) override { UserData::shared().addReplay(level, mode); }
+    void onLevelStarted(int, int) override {}
+};
+
+WaveBoard* g_board = nullptr;
+WaveDisplay* g_display = nullptr;
+const UnitLayers* g_layers = nullptr;
+WaveRecords* g_records = nullptr;
+
+} // namespace
+
+WaveBoard* waveBoard() { return g_board; }
+void setWaveBoard(WaveBoard* board) { g_board = board; }
+WaveDisplay* waveDisplay() { return g_display; }
+void setWaveDisplay(WaveDisplay* display) { g_display = display; }
+const UnitLayers* unitLayers() { return g_layers; }
+void setUnitLayers(const UnitLayers* layers) { g_layers = layers; }
+
+WaveRecords& waveRecords() {
+    static StoreRecords store;
+    return g_records ? *g_records : store;
+}
+void setWaveRecords(WaveRecords* records) { g_records = records; }
+
+} // namespace battle
