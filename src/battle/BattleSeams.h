@@ -10,6 +10,10 @@
 
 class Unit;
 
+namespace engine {
+class Node;
+}
+
 namespace battle {
 
 // The board and the battle layer as seen from a unit.
@@ -24,6 +28,18 @@ public:
     // The battle background's size.
     virtual engine::Size mapSize() const = 0;
     virtual void createShotEffect(Unit* shooter, Unit* target, const std::string& effect) = 0;
+
+    // What skills and battle events ask of the board; a field without them does nothing.
+    // Appends a unit made during the battle, tells the battle layer and adds it to the objects node.
+    virtual void spawnUnit(Unit* unit) { (void)unit; }
+    // Lives -= n (a negative n gives lives).
+    virtual void applyLevelDamage(int lives) { (void)lives; }
+    // The first unit of the board with that node name, or null.
+    virtual Unit* findUnitByName(const std::string& name) const { (void)name; return nullptr; }
+    // The battle layer's wildfire effect on `node`.
+    virtual void startWildFire(engine::Node* node, engine::Node* parent, const std::string& action, int direction) {
+        (void)node, (void)parent, (void)action, (void)direction;
+    }
 };
 
 struct GearFactors {

@@ -17,6 +17,8 @@ public:
         (void)event, (void)tower, (void)levelIndex, (void)gameMode;
     }
     virtual void tutorialEvent(const std::string& name) { (void)name; }
+    // The statistics of a level end ("level_finished" or "level_failed" and their first-run variants).
+    virtual void levelEnded(int levelIndex, int stars, int gameMode) { (void)levelIndex, (void)stars, (void)gameMode; }
 };
 
 // The silent default until set.

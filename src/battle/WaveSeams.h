@@ -2,7 +2,7 @@
 // What the wave generator asks of the board, the battle layer, the unit table
 // and the records kept outside the battle. Each side installs its own
 // implementation; until then nothing is spawned, shown or counted, except the
-// replay count, which goes to the store.
+// replay count, which goes to the store, and unit layers, which the unit table answers.
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,7 +65,7 @@ WaveBoard* waveBoard();
 void setWaveBoard(WaveBoard* board);
 WaveDisplay* waveDisplay();
 void setWaveDisplay(WaveDisplay* display);
-// Null: no unit is known, so no wave icon is shown.
+// The unit table until set otherwise.
 const UnitLayers* unitLayers();
 void setUnitLayers(const UnitLayers* layers);
 // The store's replay count and no statistics until set otherwise.

@@ -98,3 +98,7 @@ float DataBase::number(const std::string& row, const std::string& column, int in
 int DataBase::integer(const std::string& row, const std::string& column, int index) const {
     return has(row, column, index) ? readInteger(cell(row, column)->texts[index]) : 0;
 }
+
+std::string DataBase::text(const std::string& row, const std::string& column, int index) const {
+    return has(row, column, index) ? cell(row, column)->texts[index] : std::string();
+}

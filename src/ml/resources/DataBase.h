@@ -21,6 +21,8 @@ public:
     float number(const std::string& row, const std::string& column, int index = 0) const;
     // The index-th value's text read as an integer; 0 when there is none.
     int integer(const std::string& row, const std::string& column, int index = 0) const;
+    // The index-th value as written; empty when there is none.
+    std::string text(const std::string& row, const std::string& column, int index = 0) const;
 
 private:
     struct Cell {
