@@ -124,8 +124,15 @@ void Bullet::readyFireUpdate(float dt) {
             next = targetPoint_;
             arrived = true;
         } else {
-            const float step = std::min(mover_.currentSpeed() * dt, d.length());
+            // Covering the whole remaining distance lands on the point: a steering bullet
+            // would otherwise chase a target that moves more than its radius per step forever.
+            const float remaining = d.length();
+            const float step = std::min(mover_.currentSpeed() * dt, remaining);
             next = old + d.normalized() * step;
+            if (step >= remaining) {
+                next = targetPoint_;
+                arrived = true;
+            }
         }
         setRotation(degreesOf(targetPoint_ - next));
     } else if (trajectory_ == kParabolic) {

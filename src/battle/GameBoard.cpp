@@ -6,6 +6,7 @@
 
 #include "battle/BattleRandom.h"
 #include "battle/BattleView.h"
+#include "battle/Bullet.h"
 #include "battle/Economy.h"
 #include "battle/GameReports.h"
 #include "battle/LevelTable.h"
@@ -297,9 +298,14 @@ void GameBoard::update(float dt) {
 
     std::vector<IntrusivePtr<Unit>> snapshot = units_;
     snapshot.insert(snapshot.end(), dying_.begin(), dying_.end());
-    std::vector<IntrusivePtr<Unit>> killed, finished;
+    std::vector<IntrusivePtr<Unit>> killed, finished, spent;
     for (auto& unit : snapshot) {
         unit->update(dt);
+        // A bullet that has struck or missed plays out its "death" and goes; it is nobody's kill.
+        if (isBullet(unit.get())) {
+            if (unit->isInState(MachineUnit::kDeath) && !isDying(unit.get())) spent.push_back(unit);
+            continue;
+        }
         if (unit->health() <= 0 && !isDying(unit.get()))
             killed.push_back(unit);
         else if (unit->finishedRoute() && (unit->kind() == Unit::kCreep || unit->kind() == Unit::kTower))
@@ -307,9 +313,11 @@ void GameBoard::update(float dt) {
     }
     for (auto& unit : killed)
         if (removeFromList(unit.get())) onEnemyKilled(unit.get());
+    for (auto& bullet : spent)
+        if (removeFromList(bullet.get())) dying_.push_back(bullet);
 
     for (auto it = dying_.begin(); it != dying_.end();) {
-        if ((*it)->health() > 0) {
+        if ((*it)->health() > 0 && !isBullet(it->get())) {
             units_.push_back(*it);
             it = dying_.erase(it);
         } else {
@@ -505,6 +513,8 @@ Unit* GameBoard::findUnitByName(const std::string& name) const {
         if (unit->getName() == name) return unit.get();
     return nullptr;
 }
+
+bool GameBoard::isBullet(Unit* unit) { return dynamic_cast<Bullet*>(unit) != nullptr; }
 
 bool GameBoard::isDying(Unit* unit) const {
     return std::any_of(dying_.begin(), dying_.end(), [unit](const auto& u) { return u.get() == unit; });

@@ -122,6 +122,7 @@ private:
     void onEnemyKilled(Unit* unit);
     void onUnitFinishedRoute(Unit* unit);
     void chooseRouteUnit();
+    static bool isBullet(Unit* unit);
     bool creepsLeft() const;
     bool removeFromList(Unit* unit);
     void dropBonusUnit(const std::string& itemName, int level, engine::Vec2 point);

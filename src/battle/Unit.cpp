@@ -158,10 +158,11 @@ bool Unit::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) 
         return true;
     }
     if (tag == "skills") {
-        // Skills come with the skill system; until then every entry is skipped.
-        for (auto skill : element.children())
-            if (skill.type() == pugi::node_element)
-                engine::log(std::string("unit: skill [") + skill.name() + "] skipped in [" + getName() + "]");
+        for (auto child : element.children()) {
+            if (child.type() != pugi::node_element) continue;
+            if (auto skill = UnitSkill::create(child)) skills_.push_back(skill);
+            else engine::log(std::string("unit: skill [") + child.name() + "] skipped in [" + getName() + "]");
+        }
         return true;
     }
     return NodeExt::loadXmlEntity(tag, element);
@@ -281,6 +282,10 @@ void Unit::update(float dt) {
     } else {
         effects_.extendedDamageRate = 0;
     }
+
+    // A skill may add or drop skills of its owner (through events); walk a copy.
+    const auto skills = skills_;
+    for (const auto& skill : skills) skill->update(dt, this);
 }
 
 void Unit::countDownEffects(float dt) {
@@ -361,6 +366,13 @@ void Unit::reset() {
     resetting_ = true;
     start(kSleep);
     resetting_ = false;
+}
+
+void Unit::setFenceType(const std::string& type) {
+    if (type == "wood") runEvent("buildWoodFence");
+    else if (type == "stone") runEvent("buildStoneFence");
+    else runEvent("buildEmptyFence");
+    fenceType_ = type;
 }
 
 void Unit::moveTo(const engine::Vec2& position) {

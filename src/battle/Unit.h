@@ -10,6 +10,7 @@
 #include "battle/EffectRecord.h"
 #include "battle/MachineUnit.h"
 #include "battle/Mover.h"
+#include "battle/UnitSkill.h"
 #include "engine/IntrusivePtr.h"
 #include "engine/Node.h"
 #include "ml/xml/NodeExt.h"
@@ -56,7 +57,8 @@ public:
     virtual const std::string& placeName() const { return placeName_; }
     virtual void setPlaceName(const std::string& name) { placeName_ = name; }
     virtual const std::string& fenceType() const { return fenceType_; }
-    virtual void setFenceType(const std::string& type) { fenceType_ = type; }
+    // Fires "buildWoodFence", "buildStoneFence" or "buildEmptyFence" and keeps the type.
+    virtual void setFenceType(const std::string& type);
 
     const std::string& shotEffect() const { return shotEffect_; }
     int level() const { return level_; }
@@ -115,6 +117,8 @@ public:
     // The start offset of shot `shot` at facing angle `angle`.
     engine::Vec2 bulletOffset(int shot, int angle) const;
     IndicatorNode* healthBar() const { return healthBar_; }
+    // In description order; each is updated at the end of every frame step.
+    const std::vector<engine::IntrusivePtr<UnitSkill>>& skills() const { return skills_; }
     void addHealthListener(int id, HealthListener listener) { healthListeners_[id] = std::move(listener); }
     void removeHealthListener(int id) { healthListeners_.erase(id); }
 
@@ -173,6 +177,7 @@ private:
     bool died_ = false, finishedRoute_ = false;
     std::map<int, HealthListener> healthListeners_;
     IndicatorNode* healthBar_ = nullptr;
+    std::vector<engine::IntrusivePtr<UnitSkill>> skills_;
     EffectAnchors anchors_;
     bool machineSeen_ = false;
     bool resetting_ = false;

@@ -1,11 +1,13 @@
 #include "shell/GameTypes.h"
 
+#include "battle/BattleTypes.h"
 #include "ml/xml/Factory.h"
 
 namespace shell {
 
 void registerGameTypes() {
     Factory::shared();  // the framework's types come first
+    battle::registerBattleTypes();
 }
 
 } // namespace shell

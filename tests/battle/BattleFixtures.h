@@ -43,9 +43,26 @@ public:
     void addKillScore(float score) override { killScore += score; }
     engine::Size mapSize() const override { return {1000, 1000}; }
     void createShotEffect(Unit*, Unit* target, const std::string&) override { shotsAt.push_back(target); }
+    void spawnUnit(Unit* unit) override { spawned.emplace_back(unit); }
+    void applyLevelDamage(int lives) override { levelDamage.push_back(lives); }
+    Unit* findUnitByName(const std::string& name) const override {
+        for (const auto& unit : board)
+            if (unit->getName() == name) return unit.get();
+        return nullptr;
+    }
+    void startWildFire(engine::Node* node, engine::Node* parent, const std::string& action, int direction) override {
+        wildFires.push_back({node, parent, action, direction});
+    }
 
-    Unit::Targets board, added;
+    struct WildFire {
+        engine::Node *node, *parent;
+        std::string action;
+        int direction;
+    };
+    Unit::Targets board, added, spawned;
     std::vector<Unit*> removed, shotsAt;
+    std::vector<int> levelDamage;
+    std::vector<WildFire> wildFires;
     float killScore = 0;
 };
 
@@ -65,6 +82,7 @@ protected:
         for (auto& unit : keep) unit->reset();
         field.board.clear();
         field.added.clear();
+        field.spawned.clear();
         battle::setBattleField(nullptr);
         battle::setUpgradeLevels(nullptr);
     }

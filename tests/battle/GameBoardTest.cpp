@@ -9,6 +9,7 @@
 
 #include "BattleFixtures.h"
 #include "battle/BattleView.h"
+#include "battle/Bullet.h"
 #include "battle/GameBoard.h"
 #include "battle/GameReports.h"
 #include "battle/ScoreCounter.h"
@@ -348,5 +349,30 @@ TEST_F(GameBoardTest, ClearingDropsTheLevel) {
     EXPECT_FLOAT_EQ(WaveGenerator::shared().healthRate(), 1);
     EXPECT_EQ(board.starThreshold(3), 1);
 }
+
+} // namespace
+
+namespace {
+
+class BulletBoardTest : public GameBoardTest, public ::testing::WithParamInterface<const char*> {};
+
+// Bullets live on the board while they fly and leave it after their impact,
+// whether they struck or missed; only the creep counts as a kill.
+TEST_P(BulletBoardTest, SpentBulletsLeaveTheBoardAndAreNoKills) {
+    const std::string gun = GetParam();
+    board.loadLevel(2, GameBoard::kNormal);
+    engine::IntrusivePtr<Unit> tower(Unit::create());
+    ASSERT_TRUE(tower->init("ini/units/", gun + ".xml"));
+    tower->setPosition({100, 160});
+    board.addUnit(tower.get());
+    run(4.0f);
+    EXPECT_EQ(view.finished, 1);
+    EXPECT_EQ(view.killed.size(), gun == "gun" ? 1u : 0u);
+    EXPECT_EQ(amount(ScoreCounter::kLives), gun == "gun" ? 3 : 2);
+    for (const auto& unit : board.unitList()) EXPECT_EQ(dynamic_cast<Bullet*>(unit.get()), nullptr);
+    for (const auto& child : view.objectsNode->getChildren()) EXPECT_EQ(dynamic_cast<Bullet*>(child.get()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(HitsAndMisses, BulletBoardTest, ::testing::Values("gun", "dudgun"));
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "battle/MapCheck.h"
 #include "battle/UnitCheck.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -18,8 +19,9 @@ void usage(FILE* out) {
                "\n"
                "Loads every description under DIR/ini (and its packed copies under DIR/dat)\n"
                "and reports XML errors, unknown types, properties, actions and event types,\n"
-               "and templates or images that cannot be found. Exits 1 when anything is wrong,\n"
-               "2 on bad arguments.\n",
+               "and templates or images that cannot be found; for level maps and the tower\n"
+               "table also routes, tower places, waves, level units and tower level files.\n"
+               "Exits 1 when anything is wrong, 2 on bad arguments.\n",
                out);
 }
 }
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
     });
     shell::registerGameTypes();
     battle::registerUnitChecks();
+    battle::registerMapChecks();
 
     auto start = std::chrono::steady_clock::now();
     int files = 0;
