@@ -34,6 +34,7 @@ float degreesOf(const engine::Vec2& v) { return -std::atan2(v.y, v.x) * 180.0f /
 } // namespace
 
 Bullet::Bullet() {
+    isBullet_ = true;
     registerBulletProperties();
     // Arcs differ a little so a burst does not land as one.
     parabolicDuration_ = 1 + (battle::random01() * 2 - 1) * 0.4f;

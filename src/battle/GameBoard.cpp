@@ -6,7 +6,6 @@
 
 #include "battle/BattleRandom.h"
 #include "battle/BattleView.h"
-#include "battle/Bullet.h"
 #include "battle/Economy.h"
 #include "battle/GameReports.h"
 #include "battle/LevelTable.h"
@@ -514,7 +513,7 @@ Unit* GameBoard::findUnitByName(const std::string& name) const {
     return nullptr;
 }
 
-bool GameBoard::isBullet(Unit* unit) { return dynamic_cast<Bullet*>(unit) != nullptr; }
+bool GameBoard::isBullet(Unit* unit) { return unit->isBullet(); }
 
 bool GameBoard::isDying(Unit* unit) const {
     return std::any_of(dying_.begin(), dying_.end(), [unit](const auto& u) { return u.get() == unit; });

@@ -74,16 +74,18 @@ void Mover::setPosition(const engine::Vec2& position) {
 }
 
 void Mover::setDirection(const engine::Vec2& direction) {
+    const std::vector<unsigned>& allowed = allowedAngles();
+    // Without a choice of angles there is nothing to turn to (and no angle worth computing).
+    if (allowed.empty()) return;
+    if (allowed.size() == 1) {
+        setCurrentAngle(allowed[0]);
+        return;
+    }
     // Clockwise from +x, since y grows upwards.
     double angle = -std::atan2(static_cast<double>(direction.y), static_cast<double>(direction.x)) * 180.0 /
                    std::numbers::pi;
     while (angle < 0) angle += 360;
 
-    const std::vector<unsigned>& allowed = allowedAngles();
-    if (allowed.size() == 1) {
-        setCurrentAngle(allowed[0]);
-        return;
-    }
     const double threshold = angleThreshold();
     for (unsigned candidate : allowed) {
         const double low = candidate - threshold, high = candidate + threshold;

@@ -44,15 +44,47 @@ bool canTarget(Unit* candidate, Unit* shooter, const engine::Size& mapSize) {
 }
 
 void assignTargets(const Unit::Targets& units, const engine::Size& mapSize) {
-    for (const auto& shooter : units) {
-        if (!shooter || shooter->maxTargets() == 0) continue;
+    // One pass gathers what every shooter's scan reads first, so the scans run
+    // over a small array instead of the units themselves. It also stands in
+    // for the list while shooters react to their new targets: a shot can put
+    // a bullet on the board, and the list must not change under the loop.
+    struct Candidate {
+        Unit* unit;
+        float x, y;
+        int side;
+        bool open;  // alive and inside the map margin
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(units.size());
+    for (const auto& unit : units) {
+        if (!unit) continue;
+        const engine::Vec2& p = unit->getPosition();
+        const bool open = unit->health() > 0 && p.x > kMapMargin && p.x < mapSize.width - kMapMargin &&
+                          p.y > kMapMargin && p.y < mapSize.height - kMapMargin;
+        candidates.push_back({unit.get(), p.x, p.y, unit->kind() >> 8, open});
+    }
+
+    for (const Candidate& self : candidates) {
+        Unit* shooter = self.unit;
+        const size_t most = static_cast<size_t>(std::max(shooter->maxTargets(), 0));
+        if (most == 0) continue;
         Unit::Targets targets;
         for (const auto& kept : shooter->targets())
-            if (canTarget(kept.get(), shooter.get(), mapSize)) targets.push_back(kept);
-        for (const auto& candidate : units) {
-            if (int(targets.size()) >= shooter->maxTargets()) break;
-            if (std::find(targets.begin(), targets.end(), candidate) != targets.end()) continue;
-            if (canTarget(candidate.get(), shooter.get(), mapSize)) targets.push_back(candidate);
+            if (canTarget(kept.get(), shooter, mapSize)) targets.push_back(kept);
+        if (shooter->kind() != Unit::kCreep) {
+            const float reach = shooter->radius() * shooter->radius();
+            const engine::Vec2& at = shooter->getPosition();
+            const int side = shooter->kind() >> 8;
+            // Board order decides; the quick tests only skip whom the full test would refuse.
+            for (const Candidate& other : candidates) {
+                if (targets.size() >= most) break;
+                if (!other.open || other.side == side || other.unit == shooter) continue;
+                const float dx = at.x - other.x, dy = (at.y - other.y) * 1.5f;
+                if (reach < dx * dx + dy * dy) continue;
+                if (std::any_of(targets.begin(), targets.end(), [&](const auto& t) { return t.get() == other.unit; }))
+                    continue;
+                if (canTarget(other.unit, shooter, mapSize)) targets.emplace_back(other.unit);
+            }
         }
         shooter->setTargets(targets);
     }

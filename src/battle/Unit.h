@@ -87,6 +87,8 @@ public:
     void setAllowedLayers(const std::vector<int>& layers) { allowedLayers_ = layers; }
     int maxTargets() const { return maxTargets_; }
     int kind() const { return kind_; }
+    // A projectile keeps this while its kind follows its shooter's.
+    bool isBullet() const { return isBullet_; }
     void setKind(int kind) { kind_ = kind; }
     const std::string& moveSound() const { return moveSound_; }
     int lifeCost() const { return lifeCost_; }
@@ -151,6 +153,7 @@ protected:
 
     EffectRecord effects_;
     battle::Mover mover_;
+    bool isBullet_ = false;
 
 private:
     void applyGearFactors();

@@ -21,5 +21,6 @@ void debugLog(const std::string& message) {
 void setDebugLogEnabled(bool enabled) { debugEnabled() = enabled; }
 bool isDebugLogEnabled() { return debugEnabled(); }
 void setLogSink(LogSink s) { sink() = std::move(s); }
+LogSink logSink() { return sink(); }
 
 } // namespace engine

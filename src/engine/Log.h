@@ -15,5 +15,7 @@ bool isDebugLogEnabled();
 // tells a debug message from a plain one.
 using LogSink = std::function<void(const std::string& message, bool debug)>;
 void setLogSink(LogSink sink);
+// The sink installed now (empty: stderr), so a borrower can put it back.
+LogSink logSink();
 
 } // namespace engine

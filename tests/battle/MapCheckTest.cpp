@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleTypes.h"
 #include "battle/MapCheck.h"
 #include "battle/UnitCheck.h"
 #include "engine/FileUtils.h"
@@ -106,3 +107,24 @@ TEST(MapFileLevel, OnlyLevelMapsCount) {
                               "ini/maps/map1_e.xml", "ini/maps/map99999999999.xml"})
         EXPECT_EQ(battle::mapFileLevel(other), -1) << other;
 }
+
+namespace {
+
+// The game's own content must stay free of everything the checker reports.
+TEST(ShippedResources, PassTheDataChecks) {
+    auto* files = engine::FileUtils::getInstance();
+    const std::string previous = files->getResourceRoot();
+    files->setResourceRoot(VELMARCH_SOURCE_RESOURCES);
+    files->purgeCachedEntries();
+    battle::registerBattleTypes();
+    battle::registerUnitChecks();
+    battle::registerMapChecks();
+    int checked = 0;
+    const auto problems = xmlcheck::checkResourceTree(VELMARCH_SOURCE_RESOURCES, &checked);
+    files->setResourceRoot(previous);
+    files->purgeCachedEntries();
+    EXPECT_GT(checked, 0);
+    EXPECT_TRUE(problems.empty()) << listed(problems);
+}
+
+} // namespace

@@ -96,9 +96,10 @@ public:
     void checkAction(const pugi::xml_node& at, const std::string& text) {
         if (text.find("##") != std::string::npos || text.empty()) return;
         std::vector<std::string> messages;
+        engine::LogSink previous = engine::logSink();
         engine::setLogSink([&](const std::string& m, bool) { messages.push_back(m); });
         auto action = xmlLoader::load_action(text);
-        engine::setLogSink(nullptr);
+        engine::setLogSink(std::move(previous));
         for (auto& m : messages) {
             if (m.rfind("action string: ", 0) == 0) continue;
             report(at, m);
