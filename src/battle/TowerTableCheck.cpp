@@ -3,44 +3,15 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <charconv>
-#include <sstream>
 
 #include "battle/DescriptionChain.h"
+#include "battle/mlTowersInfo.h"
 #include "ml/xml/Loader.h"
 
 namespace battle {
 namespace {
 
-std::string trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
-struct CostList {
-    size_t count = 0;
-    // The first part that is no whole number; the table stops reading there.
-    std::string badPart;
-};
-
-CostList readCosts(const std::string& text) {
-    CostList list;
-    std::istringstream parts(text);
-    std::string part;
-    while (std::getline(parts, part, ',')) {
-        part = trimmed(part);
-        if (part.empty()) continue;
-        int value = 0;
-        auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (error != std::errc() || end != part.data() + part.size()) {
-            list.badPart = part;
-            break;
-        }
-        ++list.count;
-    }
-    return list;
-}
 
 // Far beyond any real tower; a typo there should not make the check walk a billion names.
 constexpr int kMaxLevels = 100;
@@ -67,10 +38,11 @@ void checkTowerTable(const std::string& file, const std::string& text, std::vect
     forEachTower(doc.document_element(), [&](const pugi::xml_node& element) {
         const std::string name = element.attribute("name").value();
         pugi::xml_node costElement = element.child("cost");
-        const CostList costs = readCosts(costElement.text().get());
-        if (!costs.badPart.empty())
-            report(costElement, "tower [" + name + "] has a bad number in its cost list [" + costs.badPart + "]");
-        else if (costs.count == 0)
+        std::string badPart;
+        const std::vector<int> costs = mlTowersInfo::parseCosts(costElement.text().get(), &badPart);
+        if (!badPart.empty())
+            report(costElement, "tower [" + name + "] has a bad number in its cost list [" + badPart + "]");
+        else if (costs.empty())
             report(costElement ? costElement : element, "tower [" + name + "] has no cost list");
 
         const std::string first = levelFile(name, 1);
@@ -93,8 +65,8 @@ void checkTowerTable(const std::string& file, const std::string& text, std::vect
         for (int level = 2; level <= maxLevel; ++level)
             if (!descriptionExists(levelFile(name, level)))
                 report(element, "tower [" + name + "] level file not found [" + levelFile(name, level) + "]");
-        if (costs.count > static_cast<size_t>(std::max(maxLevel, 1)))
-            report(costElement, "tower [" + name + "] has " + std::to_string(costs.count) +
+        if (costs.size() > static_cast<size_t>(std::max(maxLevel, 1)))
+            report(costElement, "tower [" + name + "] has " + std::to_string(costs.size()) +
                                     " costs but its maxlevel is " + std::to_string(std::max(maxLevel, 1)));
     });
 }

@@ -24,23 +24,10 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-// A bad entry ends the list: the levels after it stay out of reach rather
-// than shifting onto the wrong prices.
 std::vector<int> intList(const std::string& text, const std::string& what) {
-    std::vector<int> values;
-    std::istringstream parts(text);
-    std::string part;
-    while (std::getline(parts, part, ',')) {
-        part = trimmed(part);
-        if (part.empty()) continue;
-        int value = 0;
-        auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (error != std::errc() || end != part.data() + part.size()) {
-            engine::log("mlTowersInfo: bad number [" + part + "] in " + what);
-            break;
-        }
-        values.push_back(value);
-    }
+    std::string bad;
+    std::vector<int> values = mlTowersInfo::parseCosts(text, &bad);
+    if (!bad.empty()) engine::log("mlTowersInfo: bad number [" + bad + "] in " + what);
     return values;
 }
 
@@ -54,6 +41,24 @@ float floatOf(const battle::DescriptionChain& unit, const char* path, const char
 }
 
 } // namespace
+
+std::vector<int> mlTowersInfo::parseCosts(const std::string& text, std::string* badPart) {
+    std::vector<int> values;
+    std::istringstream parts(text);
+    std::string part;
+    while (std::getline(parts, part, ',')) {
+        part = trimmed(part);
+        if (part.empty()) continue;
+        int value = 0;
+        auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (error != std::errc() || end != part.data() + part.size()) {
+            if (badPart) *badPart = part;
+            break;
+        }
+        values.push_back(value);
+    }
+    return values;
+}
 
 mlTowersInfo& mlTowersInfo::shared() {
     auto& shared = instance();

@@ -39,6 +39,11 @@ public:
     static void resetShared();
 
     mlTowersInfo() = default;
+
+    // A comma-separated list of whole numbers, as "cost" and "costlab" are written.
+    // A bad entry ends the list (the levels after it stay out of reach rather than
+    // shifting onto the wrong prices) and is handed back in `badPart`.
+    static std::vector<int> parseCosts(const std::string& text, std::string* badPart = nullptr);
     // Replaces the table by the file's; false when the file cannot be read.
     bool load(const std::string& path);
 
