@@ -172,11 +172,11 @@ int main(int argc, char** argv) {
         std::vector<double> micros;
         micros.reserve(static_cast<size_t>(measured));
         const int hitsBefore = runner.view().notices().shotEffects;
-        // A fired bullet takes its shooter's side: known by its class, not its kind.
+        // A fired bullet takes its shooter's side: known by its flag, not its kind.
         auto bulletsInFlight = [&board] {
             int count = 0;
             for (const auto& unit : board.unitList())
-                if (dynamic_cast<Bullet*>(unit.get())) ++count;
+                if (unit->isBullet()) ++count;
             return count;
         };
         int mostBullets = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "battle/BattleSeams.h"
 
@@ -16,6 +17,70 @@ bool layerAllowed(const Unit& shooter, int layer) {
     return allowed.empty() || std::find(allowed.begin(), allowed.end(), int(Unit::kAny)) != allowed.end() ||
            std::find(allowed.begin(), allowed.end(), layer) != allowed.end();
 }
+
+// What the target search reads of a unit, taken once per search.
+struct Candidate {
+    Unit* unit;
+    float x, y;
+    int side;
+    bool open;  // alive and inside the map margin
+};
+
+// The open candidates bucketed by map square, so a shooter looks only at the
+// squares its range touches instead of at the whole board.
+class CandidateGrid {
+public:
+    CandidateGrid(const std::vector<Candidate>& candidates, const engine::Size& mapSize) {
+        // Squares grow on a huge map so the grid stays small.
+        width_ = std::max(kSquare, mapSize.width / kMostSquares);
+        height_ = std::max(kSquare, mapSize.height / kMostSquares);
+        columns_ = squaresFor(mapSize.width / width_);
+        rows_ = squaresFor(mapSize.height / height_);
+        starts_.assign(static_cast<size_t>(columns_ * rows_) + 1, 0);
+        for (const Candidate& c : candidates)
+            if (c.open) ++starts_[square(c.x, c.y) + 1];
+        for (size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
+        entries_.resize(starts_.back());
+        std::vector<size_t> next(starts_.begin(), starts_.end() - 1);
+        for (size_t i = 0; i < candidates.size(); ++i)
+            if (candidates[i].open) entries_[next[square(candidates[i].x, candidates[i].y)]++] = i;
+    }
+
+    // Calls `visit` with the index of every open candidate in the squares the box touches.
+    template <class Visit>
+    void forEachIn(float left, float bottom, float right, float top, Visit visit) const {
+        if (right < left || top < bottom) return;
+        const int c0 = column(left), c1 = column(right), r0 = row(bottom), r1 = row(top);
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) {
+                const size_t s = static_cast<size_t>(r * columns_ + c);
+                for (size_t i = starts_[s]; i < starts_[s + 1]; ++i) visit(entries_[i]);
+            }
+        }
+    }
+
+private:
+    static constexpr float kSquare = 96;
+    static constexpr float kMostSquares = 128;
+
+    // Clamped first: a far-off or NaN coordinate lands in an edge square.
+    int column(float x) const { return index(x / width_, columns_); }
+    int row(float y) const { return index(y / height_, rows_); }
+    static int squaresFor(float squares) {
+        const float n = std::ceil(squares);
+        if (!(n >= 1)) return 1;
+        return n > kMostSquares ? int(kMostSquares) : static_cast<int>(n);
+    }
+    static int index(float at, int count) {
+        if (!(at > 0)) return 0;
+        return at >= float(count) ? count - 1 : static_cast<int>(at);
+    }
+    size_t square(float x, float y) const { return static_cast<size_t>(row(y) * columns_ + column(x)); }
+
+    float width_ = kSquare, height_ = kSquare;
+    int columns_ = 1, rows_ = 1;
+    std::vector<size_t> starts_, entries_;
+};
 
 float normalisedDegrees(float degrees) {
     while (degrees < 0) degrees += 360;
@@ -44,16 +109,9 @@ bool canTarget(Unit* candidate, Unit* shooter, const engine::Size& mapSize) {
 }
 
 void assignTargets(const Unit::Targets& units, const engine::Size& mapSize) {
-    // One pass gathers what every shooter's scan reads first, so the scans run
-    // over a small array instead of the units themselves. It also stands in
-    // for the list while shooters react to their new targets: a shot can put
-    // a bullet on the board, and the list must not change under the loop.
-    struct Candidate {
-        Unit* unit;
-        float x, y;
-        int side;
-        bool open;  // alive and inside the map margin
-    };
+    // One pass gathers what every shooter's scan reads first. The snapshot also
+    // stands in for the list while shooters react to their new targets: a shot
+    // can put a bullet on the board, and the list must not change under the loop.
     std::vector<Candidate> candidates;
     candidates.reserve(units.size());
     for (const auto& unit : units) {
@@ -63,7 +121,9 @@ void assignTargets(const Unit::Targets& units, const engine::Size& mapSize) {
                           p.y > kMapMargin && p.y < mapSize.height - kMapMargin;
         candidates.push_back({unit.get(), p.x, p.y, unit->kind() >> 8, open});
     }
+    const CandidateGrid grid(candidates, mapSize);
 
+    std::vector<size_t> near;
     for (const Candidate& self : candidates) {
         Unit* shooter = self.unit;
         const size_t most = static_cast<size_t>(std::max(shooter->maxTargets(), 0));
@@ -71,19 +131,26 @@ void assignTargets(const Unit::Targets& units, const engine::Size& mapSize) {
         Unit::Targets targets;
         for (const auto& kept : shooter->targets())
             if (canTarget(kept.get(), shooter, mapSize)) targets.push_back(kept);
-        if (shooter->kind() != Unit::kCreep) {
-            const float reach = shooter->radius() * shooter->radius();
+        if (targets.size() < most && shooter->kind() != Unit::kCreep) {
+            // Everyone in reach, then in board order, which decides.
+            const float radius = shooter->radius(), reach = radius * radius;
             const engine::Vec2& at = shooter->getPosition();
             const int side = shooter->kind() >> 8;
-            // Board order decides; the quick tests only skip whom the full test would refuse.
-            for (const Candidate& other : candidates) {
+            near.clear();
+            grid.forEachIn(at.x - std::fabs(radius), at.y - std::fabs(radius) / 1.5f, at.x + std::fabs(radius),
+                           at.y + std::fabs(radius) / 1.5f, [&](size_t index) {
+                               const Candidate& other = candidates[index];
+                               if (other.side == side || other.unit == shooter) return;
+                               const float dx = at.x - other.x, dy = (at.y - other.y) * 1.5f;
+                               if (reach >= dx * dx + dy * dy) near.push_back(index);
+                           });
+            std::sort(near.begin(), near.end());
+            for (size_t index : near) {
                 if (targets.size() >= most) break;
-                if (!other.open || other.side == side || other.unit == shooter) continue;
-                const float dx = at.x - other.x, dy = (at.y - other.y) * 1.5f;
-                if (reach < dx * dx + dy * dy) continue;
-                if (std::any_of(targets.begin(), targets.end(), [&](const auto& t) { return t.get() == other.unit; }))
+                Unit* other = candidates[index].unit;
+                if (std::any_of(targets.begin(), targets.end(), [&](const auto& t) { return t.get() == other; }))
                     continue;
-                if (canTarget(other.unit, shooter, mapSize)) targets.emplace_back(other.unit);
+                if (canTarget(other, shooter, mapSize)) targets.emplace_back(other);
             }
         }
         shooter->setTargets(targets);

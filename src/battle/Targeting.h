@@ -1,7 +1,8 @@
 #pragma once
 // The board's rules for who may shoot whom: target validity, target choice in
-// board order with sticky targets, area damage and the sector test. They walk
-// the whole unit list; there is no spatial index.
+// board order with sticky targets, area damage and the sector test. The target
+// search looks only at the map squares a shooter's range touches, then takes
+// what it found in board order, as a plain walk of the list would.
 #include "battle/Unit.h"
 #include "engine/Geometry.h"
 

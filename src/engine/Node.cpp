@@ -121,6 +121,8 @@ void Node::reorderChild(Node* child, int localZOrder) {
 }
 
 void Node::setLocalZOrder(int z) {
+    // Units set their z from their y every step; an unchanged z must not make the parent sort again.
+    if (z == localZOrder_) return;
     if (parent_) parent_->reorderChild(this, z);
     else localZOrder_ = z;
 }
