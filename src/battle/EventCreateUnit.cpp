@@ -6,6 +6,7 @@
 
 #include "battle/BattleRandom.h"
 #include "battle/BattleSeams.h"
+#include "battle/NameList.h"
 #include "battle/NumberText.h"
 #include "battle/Unit.h"
 
@@ -17,13 +18,7 @@ EventCreateUnit* EventCreateUnit::create() {
 
 void EventCreateUnit::setParam(const std::string& name, const std::string& value) {
     if (name == "units") {
-        units_.clear();
-        std::istringstream in(value);
-        std::string unit;
-        while (std::getline(in, unit, ',')) {
-            const size_t first = unit.find_first_not_of(" \t");
-            if (first != std::string::npos) units_.push_back(unit.substr(first, unit.find_last_not_of(" \t") - first + 1));
-        }
+        units_ = battle::nameList(value);
     } else if (name == "radius") {
         radius_ = battle::parseFloat(value, 0, "createunit radius");
     } else {

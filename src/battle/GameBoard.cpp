@@ -9,6 +9,7 @@
 #include "battle/Economy.h"
 #include "battle/GameReports.h"
 #include "battle/LevelTable.h"
+#include "battle/NameList.h"
 #include "battle/ScoreCounter.h"
 #include "battle/Targeting.h"
 #include "battle/Unit.h"
@@ -56,7 +57,10 @@ float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
 
 bool nearRoute(const Route& route, Vec2 point, float distance) {
     const auto& points = route.main;
-    if (points.size() == 1) return distanceToSegment(point, points[0].position, points[0].position) <= distance;
+    if (points.size() == 1) {
+        const Vec2 only = points[0].currentPosition();
+        return distanceToSegment(point, only, only) <= distance;
+    }
     for (size_t i = 1; i < points.size(); ++i)
         if (distanceToSegment(point, points[i - 1].currentPosition(), points[i].currentPosition()) <= distance)
             return true;
@@ -165,17 +169,8 @@ void GameBoard::readLevelParameters(const pugi::xml_node& params) {
     stars_[1] = params.attribute("star2").as_int(1);
     stars_[2] = params.attribute("star3").as_int(1);
 
-    std::string excluded = params.attribute("exclude").value();
-    size_t start = 0;
-    while (start <= excluded.size()) {
-        size_t comma = excluded.find(',', start);
-        if (comma == std::string::npos) comma = excluded.size();
-        std::string name = excluded.substr(start, comma - start);
-        name.erase(0, name.find_first_not_of(" \t"));
-        name.erase(name.find_last_not_of(" \t") + 1);
-        if (!name.empty() && view_) view_->excludeTower(name);
-        start = comma + 1;
-    }
+    for (const std::string& name : battle::nameList(params.attribute("exclude").value()))
+        if (view_) view_->excludeTower(name);
 
     float rate = params.attribute("rate").as_float(1);
     if (gameMode_ == kNormal) rate *= battle::levelTable().difficultyFactor(levelIndex_);

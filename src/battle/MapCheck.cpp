@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <vector>
 
+#include "battle/NameList.h"
 #include "battle/TowerTableCheck.h"
 #include "engine/FileUtils.h"
 #include "engine/Geometry.h"
@@ -137,14 +137,8 @@ private:
             }
             // Without a tower table nothing is offered, so nothing can be wrongly excluded.
             if (towers.empty()) return;
-            std::istringstream parts(exclude.value());
-            std::string name;
-            while (std::getline(parts, name, ',')) {
-                const size_t first = name.find_first_not_of(" \t");
-                if (first == std::string::npos) continue;
-                name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+            for (const std::string& name : nameList(exclude.value()))
                 if (!towers.count(name)) report(params, "excluded tower not in the tower table [" + name + "]");
-            }
         }
     }
 

@@ -1,9 +1,9 @@
 #include "battle/UnitSkillMedic.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "battle/BattleSeams.h"
+#include "battle/NameList.h"
 #include "battle/Unit.h"
 
 namespace {
@@ -11,15 +11,8 @@ namespace {
 constexpr float kPhaseStart = 0.001f;
 
 std::set<std::string> nameSet(const std::string& text) {
-    std::set<std::string> names;
-    std::istringstream in(text);
-    std::string name;
-    while (std::getline(in, name, ',')) {
-        const size_t first = name.find_first_not_of(" \t");
-        if (first == std::string::npos) continue;
-        names.insert(name.substr(first, name.find_last_not_of(" \t") - first + 1));
-    }
-    return names;
+    const std::vector<std::string> names = battle::nameList(text);
+    return {names.begin(), names.end()};
 }
 
 } // namespace

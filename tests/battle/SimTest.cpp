@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -200,12 +199,9 @@ TEST(BuildScriptTest, ReadsOrdersSortedByTimeAndSkipsBadLines) {
     EXPECT_EQ(script.errors[3].rfind("line 10: ", 0), 0u) << script.errors[3];
 }
 
-// The tool beside this test program, when it has been built.
+// The simulator tool, built before this test program.
 int runTool(const std::vector<std::string>& args) {
-    std::error_code ec;
-    const auto tool = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "velmarch-sim";
-    if (!std::filesystem::exists(tool, ec)) return -1;
-    std::vector<std::string> all{tool.string()};
+    std::vector<std::string> all{VELMARCH_SIM_TOOL};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& arg : all) argv.push_back(arg.data());
@@ -223,7 +219,7 @@ int runTool(const std::vector<std::string>& args) {
 }
 
 TEST(SimToolTest, ExitStatusTellsHowTheRunWent) {
-    if (runTool({"--help"}) == -1) GTEST_SKIP() << "velmarch-sim is not built";
+    ASSERT_EQ(runTool({"--help"}), 0) << VELMARCH_SIM_TOOL;
     const std::string resources = battletest::dataFile("sim");
     const std::string script = resources + "/build.txt";
     struct Case {
