@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleRunner.h"
-#include "battle/Bullet.h"
-#include "battle/GameBoard.h"
-#include "battle/HeadlessBattleView.h"
-#include "battle/Route.h"
-#include "battle/Unit.h"
+#include "battle/headless/BattleRunner.h"
+#include "battle/units/Bullet.h"
+#include "battle/board/GameBoard.h"
+#include "battle/headless/HeadlessBattleView.h"
+#include "battle/units/Route.h"
+#include "battle/units/Unit.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Random.h"

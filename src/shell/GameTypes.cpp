@@ -1,6 +1,6 @@
 #include "shell/GameTypes.h"
 
-#include "battle/BattleTypes.h"
+#include "battle/events/BattleTypes.h"
 #include "ml/xml/Factory.h"
 
 namespace shell {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleSeams.h"
-#include "battle/Unit.h"
+#include "battle/units/BattleSeams.h"
+#include "battle/units/Unit.h"
 #include "engine/AutoreleaseScope.h"
 #include "ml/events/EventBase.h"
 #include "ml/xml/Loader.h"

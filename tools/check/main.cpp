@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "battle/MapCheck.h"
-#include "battle/UnitCheck.h"
+#include "battle/check/MapCheck.h"
+#include "battle/check/UnitCheck.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "ml/xml/DescriptionCheck.h"

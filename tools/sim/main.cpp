@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "battle/BattleRunner.h"
-#include "battle/GameBoard.h"
+#include "battle/headless/BattleRunner.h"
+#include "battle/board/GameBoard.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "shell/Entry.h"

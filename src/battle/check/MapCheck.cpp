@@ -1,0 +1,261 @@
+#include "battle/check/MapCheck.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <pugixml.hpp>
+
+#include <climits>
+#include <cstdio>
+#include <regex>
+#include <set>
+#include <vector>
+
+#include "battle/common/NameList.h"
+#include "battle/check/TowerTableCheck.h"
+#include "engine/FileUtils.h"
+#include "engine/Geometry.h"
+#include "ml/xml/DescriptionCheck.h"
+#include "ml/xml/Loader.h"
+
+namespace battle {
+namespace {
+
+// The screen the maps are drawn for: the bounds of a map whose picture cannot be read.
+constexpr engine::Size kDesignSize{1366, 768};
+
+// Packed copies reach the checker as "dat/x.dat (ini/maps/map1.xml)"; the kind goes by the name inside.
+std::string descriptionName(const std::string& label) {
+    const size_t open = label.rfind(" (");
+    if (open != std::string::npos && !label.empty() && label.back() == ')')
+        return label.substr(open + 2, label.size() - open - 3);
+    return label;
+}
+
+std::string number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+size_t elementCount(const pugi::xml_node& list) {
+    size_t count = 0;
+    for (pugi::xml_node child : list.children())
+        if (child.type() == pugi::node_element) ++count;
+    return count;
+}
+
+std::string unitFile(const std::string& name) { return "ini/units/" + name + ".xml"; }
+
+// The size of the background picture the battle shows for map `number`.
+engine::Size mapImageSize(int number) {
+    const std::string path = "images/maps/map" + std::to_string(number) + ".jpg";
+    auto bytes = engine::FileUtils::getInstance()->getStringFromFile(path);
+    if (!bytes || bytes->empty() || bytes->size() > static_cast<size_t>(INT_MAX)) return kDesignSize;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_Surface* image = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    if (!image) return kDesignSize;
+    engine::Size size(static_cast<float>(image->w), static_cast<float>(image->h));
+    SDL_FreeSurface(image);
+    return size;
+}
+
+class MapChecker {
+public:
+    MapChecker(std::string file, const std::string& text, std::vector<xmlcheck::Problem>& out)
+        : file_(std::move(file)), text_(text), out_(out) {}
+
+    void check(const pugi::xml_node& root, int level) {
+        pugi::xml_node routes = root.child("routes");
+        pugi::xml_node places = root.child("towerplaces");
+        pugi::xml_node waves = root.child("waves");
+        if (!routes) report(root, "missing element [routes]");
+        if (!places) report(root, "missing element [towerplaces]");
+        if (!waves) report(root, "missing element [waves]");
+
+        checkRoutes(routes);
+        pugi::xml_attribute index = root.attribute("index");
+        checkTowerPlaces(places, mapImageSize(index ? index.as_int() : level));
+        checkExcludes(root);
+        // Without a routes element every route position would be reported again.
+        const bool checkPositions = static_cast<bool>(routes);
+        checkWaves(waves, "wave", checkPositions);
+        checkWaves(root.child("waves_hard"), "hard wave", checkPositions);
+        checkLevelUnits(root.child("units"));
+        checkLevelUnits(root.child("units_hard"));
+    }
+
+private:
+    void report(const pugi::xml_node& at, const std::string& message) {
+        out_.push_back({file_, at ? xmlcheck::lineOf(text_, at.offset_debug()) : 0, message});
+    }
+
+    void checkRoutes(const pugi::xml_node& routes) {
+        for (pugi::xml_node route : routes.children()) {
+            if (route.type() != pugi::node_element) continue;
+            const int index = route.attribute("name").as_int(0);
+            const std::string label = "route [" + std::to_string(index) + "]";
+            // The board keeps the first route of an index and drops the rest.
+            if (!routeIndexes_.insert(index).second) {
+                report(route, "duplicate route index [" + std::to_string(index) + "]");
+                continue;
+            }
+            if (elementCount(route.child("main")) < 2) report(route, label + " has fewer than two points");
+            for (const char* side : {"left", "right"})
+                if (elementCount(route.child(side)) == 1)
+                    report(route.child(side), label + " [" + side + "] has fewer than two points");
+        }
+    }
+
+    void checkTowerPlaces(const pugi::xml_node& places, const engine::Size& size) {
+        int position = 0;
+        for (pugi::xml_node place : places.children()) {
+            if (place.type() != pugi::node_element) continue;
+            const float x = place.attribute("x").as_float(0), y = place.attribute("y").as_float(0);
+            std::string name = place.attribute("name").value();
+            if (name.empty()) name = std::to_string(position);
+            ++position;
+            if (x < 0 || y < 0 || x > size.width || y > size.height)
+                report(place, "tower place [" + name + "] at (" + number(x) + ", " + number(y) +
+                                  ") is outside the map (" + number(size.width) + "x" + number(size.height) + ")");
+        }
+    }
+
+    // Each mode reads its own element, or the root when that is missing.
+    void checkExcludes(const pugi::xml_node& root) {
+        std::set<std::string> towers;
+        bool towersRead = false;
+        std::set<pugi::xml_node> seen;
+        for (const char* mode : {"normal", "hard"}) {
+            pugi::xml_node params = root.child(mode);
+            if (!params) params = root;
+            if (!seen.insert(params).second) continue;
+            pugi::xml_attribute exclude = params.attribute("exclude");
+            if (!exclude) continue;
+            if (!towersRead) {
+                towers = towerTableNames();
+                towersRead = true;
+            }
+            // Without a tower table nothing is offered, so nothing can be wrongly excluded.
+            if (towers.empty()) return;
+            for (const std::string& name : nameList(exclude.value()))
+                if (!towers.count(name)) report(params, "excluded tower not in the tower table [" + name + "]");
+        }
+    }
+
+    void checkUnitFile(const pugi::xml_node& at, const std::string& who, const std::string& name,
+                       const std::string& source = "") {
+        const std::string path = unitFile(name);
+        if (!descriptionExists(path))
+            report(at, who + " unit file not found [" + path + "]" + (source.empty() ? "" : " (from " + source + ")"));
+    }
+
+    void checkRoutePosition(const pugi::xml_node& at, const std::string& who, int position) {
+        const int count = static_cast<int>(routeIndexes_.size());
+        if (position < 0 || position >= count)
+            report(at, who + " routeindex [" + std::to_string(position) + "] is not a route position (" +
+                           std::to_string(count) + " route" + (count == 1 ? "" : "s") + ")");
+    }
+
+    // Follows the generator's reading: a name on the wave wins over a template's and fills empty child
+    // names; a child's non-zero routeindex wins over the wave's.
+    void checkWaves(const pugi::xml_node& waves, const std::string& kind, bool checkPositions) {
+        int index = 0;
+        for (pugi::xml_node wave : waves.children("wave")) {
+            const std::string who = kind + " [" + std::to_string(index++) + "]";
+            const std::string name = wave.attribute("name").value();
+            const int waveRoute = wave.attribute("routeindex").as_int(0);
+            const std::string templatePath = wave.attribute("template").value();
+            std::set<std::string> namesSeen;
+            std::set<int> routesSeen;
+            auto unit = [&](const pugi::xml_node& at, const std::string& unitName, const std::string& source = "") {
+                if (namesSeen.insert(unitName).second) checkUnitFile(at, who, unitName, source);
+            };
+            auto route = [&](const pugi::xml_node& at, int position) {
+                if (checkPositions && routesSeen.insert(position).second) checkRoutePosition(at, who, position);
+            };
+
+            if (!templatePath.empty()) {
+                route(wave, waveRoute);
+                if (!descriptionExists(templatePath)) {
+                    report(wave, who + " template not found [" + templatePath + "]");
+                    continue;
+                }
+                pugi::xml_document doc;
+                if (!xmlLoader::readDescription(templatePath, doc)) {
+                    report(wave, who + " template cannot be read [" + templatePath + "]");
+                    continue;
+                }
+                if (!name.empty()) {
+                    unit(wave, name);
+                    continue;
+                }
+                for (pugi::xml_node entry : doc.document_element().children())
+                    if (entry.type() == pugi::node_element) unit(wave, entry.attribute("name").value(), templatePath);
+            } else if (wave.attribute("count").as_int(0) > 0) {
+                route(wave, waveRoute);
+                unit(wave, name);
+            } else {
+                for (pugi::xml_node entry : wave.children()) {
+                    if (entry.type() != pugi::node_element) continue;
+                    const std::string own = entry.attribute("name").value();
+                    unit(entry, own.empty() ? name : own);
+                    const int entryRoute = entry.attribute("routeindex").as_int(0);
+                    route(entry, entryRoute != 0 ? entryRoute : waveRoute);
+                }
+            }
+        }
+    }
+
+    // Level units name routes by their "name" index, not by position.
+    void checkLevelUnits(const pugi::xml_node& section) {
+        for (pugi::xml_node entry : section.children()) {
+            if (entry.type() != pugi::node_element) continue;
+            const std::string name = entry.attribute("name").value();
+            checkUnitFile(entry, "level", name);
+            pugi::xml_attribute route = entry.attribute("routeindex");
+            if (route && !routeIndexes_.count(route.as_int()))
+                report(entry, "level unit [" + name + "] routeindex [" + route.value() + "] matches no route");
+        }
+    }
+
+    std::string file_;
+    const std::string& text_;
+    std::vector<xmlcheck::Problem>& out_;
+    std::set<int> routeIndexes_;
+};
+
+bool checkMapsAndTowers(const std::string& label, const std::string& text, std::vector<xmlcheck::Problem>& out) {
+    const std::string name = descriptionName(label);
+    const bool table = name == "ini/towers.xml";
+    const int level = table ? -1 : mapFileLevel(name);
+    if (!table && level < 0) return false;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size()) || !doc.document_element()) return false;
+    if (table)
+        checkTowerTable(label, text, out);
+    else
+        MapChecker(label, text, out).check(doc.document_element(), level);
+    return true;
+}
+
+} // namespace
+
+int mapFileLevel(const std::string& path) {
+    static const std::regex pattern(R"(ini/maps/map(\d+)(_d)?\.xml)");
+    std::smatch match;
+    if (!std::regex_match(path, match, pattern)) return -1;
+    try {
+        return std::stoi(match[1].str());
+    } catch (const std::exception&) {
+        return -1;  // more digits than a level number holds
+    }
+}
+
+void registerMapChecks() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    xmlcheck::addFileKindChecker({"map", checkMapsAndTowers});
+}
+
+} // namespace battle

@@ -1,0 +1,83 @@
+#include "battle/check/TowerTableCheck.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+
+#include "battle/common/DescriptionChain.h"
+#include "battle/economy/mlTowersInfo.h"
+#include "ml/xml/Loader.h"
+
+namespace battle {
+namespace {
+
+
+
+// Far beyond any real tower; a typo there should not make the check walk a billion names.
+constexpr int kMaxLevels = 100;
+
+std::string levelFile(const std::string& tower, int level) {
+    return "ini/units/towers/" + tower + std::to_string(level) + ".xml";
+}
+
+// Towers are the root's children with a "name"; others ("laboratory_upgrade") are table values.
+template <typename Visit>
+void forEachTower(const pugi::xml_node& root, Visit visit) {
+    for (pugi::xml_node element : root.children())
+        if (element.type() == pugi::node_element && element.attribute("name")) visit(element);
+}
+
+} // namespace
+
+void checkTowerTable(const std::string& file, const std::string& text, std::vector<xmlcheck::Problem>& out) {
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size())) return;  // the framework reports bad XML
+    auto report = [&](const pugi::xml_node& at, const std::string& message) {
+        out.push_back({file, xmlcheck::lineOf(text, at.offset_debug()), message});
+    };
+    forEachTower(doc.document_element(), [&](const pugi::xml_node& element) {
+        const std::string name = element.attribute("name").value();
+        pugi::xml_node costElement = element.child("cost");
+        std::string badPart;
+        const std::vector<int> costs = mlTowersInfo::parseCosts(costElement.text().get(), &badPart);
+        if (!badPart.empty())
+            report(costElement, "tower [" + name + "] has a bad number in its cost list [" + badPart + "]");
+        else if (costs.empty())
+            report(costElement ? costElement : element, "tower [" + name + "] has no cost list");
+
+        const std::string first = levelFile(name, 1);
+        DescriptionChain unit;
+        if (!descriptionExists(first)) {
+            report(element, "tower [" + name + "] level file not found [" + first + "]");
+            return;
+        }
+        if (!unit.read(first)) {
+            // Its XML error is reported with the file itself.
+            report(element, "tower [" + name + "] level file cannot be read [" + first + "]");
+            return;
+        }
+        const int maxLevel = unit.attribute("", "maxlevel").as_int(1);
+        if (maxLevel > kMaxLevels) {
+            report(element, "tower [" + name + "] has maxlevel [" + std::to_string(maxLevel) + "] in " + first +
+                                ", more than " + std::to_string(kMaxLevels));
+            return;
+        }
+        for (int level = 2; level <= maxLevel; ++level)
+            if (!descriptionExists(levelFile(name, level)))
+                report(element, "tower [" + name + "] level file not found [" + levelFile(name, level) + "]");
+        if (costs.size() > static_cast<size_t>(std::max(maxLevel, 1)))
+            report(costElement, "tower [" + name + "] has " + std::to_string(costs.size()) +
+                                    " costs but its maxlevel is " + std::to_string(std::max(maxLevel, 1)));
+    });
+}
+
+std::set<std::string> towerTableNames() {
+    std::set<std::string> names;
+    const std::string path = "ini/towers.xml";
+    pugi::xml_document doc;
+    if (!descriptionExists(path) || !xmlLoader::readDescription(path, doc)) return names;
+    forEachTower(doc.document_element(), [&](const pugi::xml_node& element) { names.insert(element.attribute("name").value()); });
+    return names;
+}
+
+} // namespace battle

@@ -1,0 +1,205 @@
+#include "battle/economy/mlTowersInfo.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+#include "battle/common/DescriptionChain.h"
+#include "engine/Log.h"
+#include "ml/resources/Language.h"
+#include "ml/store/UserData.h"
+#include "ml/xml/Loader.h"
+#include "ml/xml/Values.h"
+
+namespace {
+
+std::unique_ptr<mlTowersInfo>& instance() {
+    static std::unique_ptr<mlTowersInfo> shared;
+    return shared;
+}
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::vector<int> intList(const std::string& text, const std::string& what) {
+    std::string bad;
+    std::vector<int> values = mlTowersInfo::parseCosts(text, &bad);
+    if (!bad.empty()) engine::log("mlTowersInfo: bad number [" + bad + "] in " + what);
+    return values;
+}
+
+std::string towerFile(const std::string& name, int level) {
+    return "ini/units/towers/" + name + std::to_string(level) + ".xml";
+}
+
+float floatOf(const battle::DescriptionChain& unit, const char* path, const char* name, float fallback = 0) {
+    pugi::xml_attribute a = unit.attribute(path, name);
+    return a ? a.as_float(fallback) : fallback;
+}
+
+} // namespace
+
+std::vector<int> mlTowersInfo::parseCosts(const std::string& text, std::string* badPart) {
+    std::vector<int> values;
+    std::istringstream parts(text);
+    std::string part;
+    while (std::getline(parts, part, ',')) {
+        part = trimmed(part);
+        if (part.empty()) continue;
+        int value = 0;
+        auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (error != std::errc() || end != part.data() + part.size()) {
+            if (badPart) *badPart = part;
+            break;
+        }
+        values.push_back(value);
+    }
+    return values;
+}
+
+mlTowersInfo& mlTowersInfo::shared() {
+    auto& shared = instance();
+    if (!shared) {
+        shared = std::make_unique<mlTowersInfo>();
+        shared->load("ini/towers.xml");
+    }
+    return *shared;
+}
+
+void mlTowersInfo::resetShared() { instance().reset(); }
+
+bool mlTowersInfo::load(const std::string& path) {
+    digCost_ = 0;
+    labUpgrade_.clear();
+    towers_.clear();
+    byName_.clear();
+
+    pugi::xml_document doc;
+    if (!xmlLoader::readDescription(path, doc) || !doc.document_element()) {
+        engine::log("mlTowersInfo: cannot read tower table [" + path + "]");
+        return false;
+    }
+    pugi::xml_node root = doc.document_element();
+    digCost_ = root.attribute("digcost").as_int(0);
+    labUpgrade_ = intList(root.child("laboratory_upgrade").text().get(), "laboratory_upgrade of " + path);
+
+    for (pugi::xml_node element : root.children()) {
+        if (element.type() != pugi::node_element) continue;
+        pugi::xml_attribute nameAttribute = element.attribute("name");
+        if (!nameAttribute) continue;  // "laboratory_upgrade" and other table entries
+        Tower tower;
+        tower.name = nameAttribute.value();
+        if (byName_.count(tower.name)) {
+            engine::log("mlTowersInfo: duplicate tower [" + tower.name + "] in " + path);
+            continue;
+        }
+        tower.inInventory = xmlvalues::toBool(trimmed(element.child("in_inventory").text().get()));
+        tower.sellRate = element.child("sell").attribute("value").as_float(0);
+        tower.minLevel = element.child("minlevel").attribute("value").as_int(0);
+        tower.availableForBuild = element.child("availabledForBuild").attribute("value").as_bool(false);
+        tower.costs = intList(element.child("cost").text().get(), "cost of [" + tower.name + "] in " + path);
+        if (tower.costs.empty()) engine::log("mlTowersInfo: tower without costs [" + tower.name + "] in " + path);
+        tower.labCosts = intList(element.child("costlab").text().get(), "costlab of [" + tower.name + "] in " + path);
+        tower.descriptionKey = trimmed(element.child("desc").text().get());
+        pugi::xml_node lab = element.child("laboratories_params");
+        tower.labParams = {lab.attribute("dmg").as_int(0), lab.attribute("rng").as_int(0), lab.attribute("spd").as_int(0)};
+        byName_.emplace(tower.name, towers_.size());
+        towers_.push_back(std::move(tower));
+    }
+    computeRatings();
+    return true;
+}
+
+void mlTowersInfo::computeRatings() {
+    Rating largest;
+    for (Tower& tower : towers_) {
+        tower.ratings.clear();
+        for (int level = 1; level <= std::max(tower.maxLevel, 1); ++level) {
+            const std::string path = towerFile(tower.name, level);
+            battle::DescriptionChain unit;
+            if (!descriptionExists(path) || !unit.read(path)) break;
+            if (level == 1) tower.maxLevel = unit.attribute("", "maxlevel").as_int(1);
+
+            const char* params = "machine_unit/params/state_readyfire";
+            const float period = floatOf(unit, params, "delay") * floatOf(unit, params, "charge_volume") +
+                                 floatOf(unit, "machine_unit/params/state_charging", "duration");
+            const char* hit = "effects/positive";
+            const float perShot = floatOf(unit, hit, "damage") +
+                                  floatOf(unit, hit, "fireRate") * floatOf(unit, hit, "fireTime") +
+                                  floatOf(unit, hit, "iceRate") * floatOf(unit, hit, "iceTime") +
+                                  floatOf(unit, hit, "electroRate") * floatOf(unit, hit, "electroTime");
+            Rating rating;
+            rating.range = floatOf(unit, "", "radius");
+            // A tower that never waits between shots has no finite rate; it rates as 0 rather than poisoning the scale.
+            if (period > 0) {
+                rating.speed = 1 / period;
+                rating.damage = perShot * floatOf(unit, params, "charge_volume") / period;
+            } else {
+                engine::log("mlTowersInfo: tower without a firing period [" + path + "]");
+            }
+            largest.damage = std::max(largest.damage, rating.damage);
+            largest.range = std::max(largest.range, rating.range);
+            largest.speed = std::max(largest.speed, rating.speed);
+            tower.ratings.push_back(rating);
+        }
+    }
+    auto scaled = [](float value, float top) { return top > 0 ? value / top * 9 + 1 : 1.f; };
+    for (Tower& tower : towers_)
+        for (Rating& rating : tower.ratings)
+            rating = {scaled(rating.damage, largest.damage), scaled(rating.range, largest.range),
+                      scaled(rating.speed, largest.speed)};
+}
+
+const mlTowersInfo::Tower* mlTowersInfo::tower(const std::string& name) const {
+    auto found = byName_.find(name);
+    return found == byName_.end() ? nullptr : &towers_[found->second];
+}
+
+int mlTowersInfo::cost(const std::string& name, int level) const {
+    const Tower* entry = tower(name);
+    if (!entry) return 0;
+    if (level < 1 || static_cast<size_t>(level) > entry->costs.size()) return kUnreachableCost;
+    return entry->costs[static_cast<size_t>(level - 1)];
+}
+
+unsigned mlTowersInfo::sellValue(const std::string& name, int level) const {
+    const Tower* entry = tower(name);
+    if (!entry || level < 1) return 0;
+    const size_t count = std::min(entry->costs.size(), static_cast<size_t>(level));
+    float paid = 0;
+    for (size_t i = 0; i < count; ++i) paid += static_cast<float>(entry->costs[i]);
+    // In float, as the prices were always rated: 0.7 of 100 stays 70.
+    const float refund = entry->sellRate * paid;
+    return refund > 0 ? static_cast<unsigned>(refund) : 0u;
+}
+
+std::string mlTowersInfo::description(const std::string& name) const {
+    const Tower* entry = tower(name);
+    return entry ? Language::shared().string(entry->descriptionKey) : std::string();
+}
+
+std::vector<std::string> mlTowersInfo::towerNames(bool onlyInInventory) const {
+    std::vector<std::string> names;
+    for (const Tower& tower : towers_)
+        if (!onlyInInventory || tower.inInventory) names.push_back(tower.name);
+    return names;
+}
+
+mlTowersInfo::Rating mlTowersInfo::rating(const std::string& name, int level) const {
+    const Tower* entry = tower(name);
+    if (!entry || level < 1 || static_cast<size_t>(level) > entry->ratings.size()) return {};
+    return entry->ratings[static_cast<size_t>(level - 1)];
+}
+
+void mlTowersInfo::unlockTowers() const {
+    UserData& store = UserData::shared();
+    const int passed = store.getInt("level_passed", 0);
+    for (const Tower& tower : towers_) {
+        if (tower.minLevel > passed) continue;
+        const std::string key = "tower_upgrade_level" + tower.name;
+        if (store.getInt(key, 0) < 1) store.setInt(key, 1);
+    }
+}

@@ -1,0 +1,35 @@
+#include "battle/economy/mlUnitInfo.h"
+
+#include "battle/common/DescriptionChain.h"
+#include "battle/units/Unit.h"
+#include "engine/Log.h"
+
+std::unique_ptr<mlUnitInfo>& mlUnitInfo::instance() {
+    static std::unique_ptr<mlUnitInfo> shared;
+    return shared;
+}
+
+mlUnitInfo& mlUnitInfo::shared() {
+    auto& shared = instance();
+    if (!shared) shared.reset(new mlUnitInfo());
+    return *shared;
+}
+
+void mlUnitInfo::resetShared() { instance().reset(); }
+
+const mlUnitInfo::Info& mlUnitInfo::info(const std::string& unitName) {
+    auto found = units_.find(unitName);
+    if (found != units_.end()) return found->second;
+
+    Info info;
+    battle::DescriptionChain description;
+    const std::string path = "ini/units/" + unitName + ".xml";
+    if (description.read(path)) {
+        if (auto a = description.attribute("", "unitlayer")) info.layer = Unit::layerFromName(a.value());
+        if (auto a = description.attribute("", "unittype")) info.kind = Unit::kindFromName(a.value());
+        if (auto a = description.attribute("", "radius")) info.radius = a.as_float(info.radius);
+    } else {
+        engine::log("mlUnitInfo: cannot read unit [" + path + "]");
+    }
+    return units_.emplace(unitName, info).first->second;
+}
