@@ -21,8 +21,20 @@ void usage(FILE* out) {
                "and reports XML errors, unknown types, properties, actions and event types,\n"
                "and templates or images that cannot be found; for level maps and the tower\n"
                "table also routes, tower places, waves, level units and tower level files.\n"
-               "Exits 1 when anything is wrong, 2 on bad arguments.\n",
+               "Exits 1 when anything is wrong, 2 on bad arguments.\n"
+               "\n"
+               "  --resources DIR   the content folder (default: Resources beside the program,\n"
+               "                    or the source tree's)\n"
+               "  --quiet           only the problems and the summary, not the game's log\n"
+               "\n"
+               "Example: velmarch-check --resources Resources\n",
                out);
+}
+
+int badArguments(const std::string& message) {
+    std::fprintf(stderr, "velmarch-check: %s\n\n", message.c_str());
+    usage(stderr);
+    return 2;
 }
 }
 
@@ -33,10 +45,11 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") { usage(stdout); return 0; }
         if (arg == "--quiet") { quiet = true; continue; }
-        if (arg == "--resources" && i + 1 < argc) { resources = argv[++i]; continue; }
-        std::fprintf(stderr, "velmarch-check: unknown argument '%s'\n\n", arg.c_str());
-        usage(stderr);
-        return 2;
+        if (arg == "--resources") {
+            if (i + 1 < argc && argv[i + 1][0] != '\0') { resources = argv[++i]; continue; }
+            return badArguments("--resources needs a folder");
+        }
+        return badArguments("unknown argument '" + arg + "'");
     }
     std::error_code ec;
     std::string exeFolder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();

@@ -36,7 +36,12 @@ const char* const kHelp =
     "\n"
     "Packed files are the saves in the player's folder (savedata.dat, savedata2.dat)\n"
     "and the copies of the descriptions under dat/. Exit codes: 0 done, 1 a file could\n"
-    "not be read, parsed or written, 2 bad arguments.\n";
+    "not be read, parsed or written, 2 bad arguments.\n"
+    "\n"
+    "Examples:\n"
+    "  velmarch-pack list ~/.local/share/velmarch/savedata.dat\n"
+    "  velmarch-pack unpack ~/.local/share/velmarch/savedata.dat save.xml\n"
+    "  velmarch-pack pack Resources/ini dat\n";
 
 int badArguments(const std::string& message) {
     std::cerr << "velmarch-pack: " << message << "\nTry 'velmarch-pack --help'.\n";

@@ -33,14 +33,19 @@ void usage(FILE* out) {
                "                      sell PLACE TIME     sell it\n"
                "                      dig PLACE TIME      open an inactive place\n"
                "                    TIME: seconds of battle time since the level was loaded\n"
+               "  --mode MODE       normal (default) or hard\n"
                "  --seed N          seed of the battle's random draws (default 1)\n"
+               "  --resources DIR   the content folder (default: Resources beside the program,\n"
+               "                    or the source tree's)\n"
                "  --save-dir DIR    folder of the store (default: a temporary folder, removed\n"
                "                    afterwards, so the player's save is never touched)\n"
                "  --max-seconds S   battle time after which the level is given up (default 3600)\n"
                "  --verbose         show the game's log\n"
                "\n"
                "Exit status: 0 the level ended, 1 unfinished, 2 bad arguments or a level\n"
-               "that cannot be loaded.\n",
+               "that cannot be loaded.\n"
+               "\n"
+               "Example: velmarch-sim 1 --build tools/sim/level1.txt\n",
                out);
 }
 
@@ -85,7 +90,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& into) {
-            if (i + 1 >= argc) return false;
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return false;
             into = argv[++i];
             return true;
         };
