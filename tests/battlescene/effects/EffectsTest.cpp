@@ -13,6 +13,7 @@
 #include "battlescene/effects/ShootsEffectsWildFire.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
+#include "ml/xml/Macros.h"
 
 using namespace battlescene;
 using effectstest::EffectsTest;
@@ -194,7 +195,16 @@ TEST_F(EffectsTest, FireLandBurnsWhereTheShotLands) {
     ASSERT_EQ(patches.size(), 1u);
     EXPECT_EQ(patches.front()->getPosition().x, 180);
     EXPECT_EQ(patches.front()->descriptionPath(), "ini/units/towers/tesla_effect.xml");
-    run(4.2f);
+    // Its description fades it in at one of three sizes.
+    run(0.5f);
+    EXPECT_EQ(patches.front()->getOpacity(), 200);
+    EXPECT_GE(patches.front()->getScale(), 1.1f);
+    EXPECT_LE(patches.front()->getScale(), 1.3f);
+    EXPECT_EQ(patches.front()->getBlendMode(), engine::BlendMode::Additive);
+    EXPECT_FALSE(xmlLoader::macros::has("index"));
+    for (const auto& line : logged)  // no atlases are loaded here
+        if (line.find("fire_patch.png") == std::string::npos) ADD_FAILURE() << line;
+    run(3.7f);
     EXPECT_TRUE(effectsOfType<ShootsEffectsFireLand>().empty());
 }
 
