@@ -65,6 +65,35 @@ TEST_F(EffectsTest, LightningArcGoesTheFrameAfterItsTargetDies) {
     EXPECT_EQ(ShootsEffectsElectro::on(creep), nullptr);
 }
 
+TEST_F(EffectsTest, LightningArcStretchesToItsTargetWithTheFramesForItsLength) {
+    std::vector<uint8_t> pixels(100 * 16 * 4, 255);
+    engine::IntrusivePtr<engine::Texture> texture(engine::Texture::createWithPixels(100, 16, pixels.data(), "arc"));
+    auto* cache = engine::SpriteFrameCache::getInstance();
+    const std::vector<std::string> names = numberedFrames("tesla_lighting::", 1, 12, 1, ".png", {8});
+    for (const auto& name : names)
+        cache->addSpriteFrame(engine::SpriteFrame::createWithTexture(texture.get(), engine::Rect(0, 0, 100, 16)), name);
+
+    Unit* tower = addUnit(Unit::kTower, {100, 100});
+    tower->setRadius(200);
+    Unit* creep = addUnit(Unit::kCreep, {220, 190});  // 150 away: the long arc
+    creep->getParamCollection()["head"] = "0x30";
+    effects->createShotEffect(tower, creep, "type:lighting");
+    ShootsEffectsLighting* arc = effectsOfType<ShootsEffectsLighting>().front();
+    EXPECT_EQ(arc->getContentSize().width, 100);
+    EXPECT_NEAR(arc->getScaleX(), std::hypot(120.0f, 120.0f) / 100, 1e-3);  // first to the head
+    EXPECT_EQ(arc->getBlendMode(), engine::BlendMode::Additive);
+    step();
+    EXPECT_NEAR(arc->getScaleX(), 1.5f, 1e-3);  // then to the unit itself
+    EXPECT_NEAR(arc->getScaleY(), 1 / 1.5f, 1e-3);
+    EXPECT_NEAR(arc->getRotation(), -36.87f, 0.01f);
+    EXPECT_EQ(loggedWith("tesla_lighting"), 0u);
+
+    Unit* near = addUnit(Unit::kCreep, {150, 100});  // 50 away: the short arc, whose frames are missing here
+    effects->createShotEffect(tower, near, "type:lighting");
+    EXPECT_EQ(loggedWith("cannot create animation. Path [tesla_lighting::s1.png]"), 1u);
+    for (const auto& name : names) cache->removeSpriteFrameByName(name);
+}
+
 TEST_F(EffectsTest, LightningArcLivesAQuarterSecondAndFollowsTheShooter) {
     Unit* tower = addUnit(Unit::kTower, {100, 100});
     Unit* creep = addUnit(Unit::kCreep, {150, 100});
