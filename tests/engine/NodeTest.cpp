@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 
@@ -168,4 +169,25 @@ TEST(SchedulerTest, CallbacksMayScheduleAndUnscheduleWhileRunning) {
     scheduler.update(0.1f);
     EXPECT_FALSE(scheduler.isScheduled("outer", &target));
     EXPECT_EQ(inner, 1);
+}
+
+// Asking for a transform between a move and the next draw (hit tests, point
+// conversions) must not leave the node drawn where it was before the move.
+TEST(NodeTransform, DrawFollowsAMoveEvenAfterATransformQuery) {
+    struct Probe : Node {
+        using Node::getLastDrawTransform;
+    };
+    Held scene(Scene::create());
+    auto* child = new Probe();
+    child->autorelease();
+    scene->addChild(child);
+    Renderer renderer;
+    renderer.beginFrame();
+    scene->visit(renderer, AffineTransform(), false);
+    child->setPosition(40, 30);
+    (void)child->convertToWorldSpace(Vec2());  // clears the node's own cache
+    scene->visit(renderer, AffineTransform(), false);
+    const AffineTransform& t = child->getLastDrawTransform();
+    EXPECT_FLOAT_EQ(t.tx, 40);
+    EXPECT_FLOAT_EQ(t.ty, 30);
 }
