@@ -63,6 +63,10 @@ GameLayer::GameLayer() : board_(this) {
 
 GameLayer::~GameLayer() {
     if (g_current == this) g_current = nullptr;
+    ScoreCounter& counter = ScoreCounter::shared();
+    const int id = static_cast<int>(getUniqueId());
+    for (int currency : {ScoreCounter::kGold, ScoreCounter::kPersistentGold, ScoreCounter::kLives})
+        counter.removeListener(currency, id);
     if (touchListener_) getEventDispatcher()->removeEventListener(touchListener_.get());
     if (keyListener_) getEventDispatcher()->removeEventListener(keyListener_.get());
     board_.clear();
@@ -421,7 +425,7 @@ void GameLayer::onFirstWavePending() {
     });
 }
 
-void GameLayer::addWaveIcon(Vec2 point, const Wave& wave, float delay) {
+void GameLayer::addWaveIcon(Vec2 point, const battle::Wave& wave, float delay) {
     WaveIcon* icon = WaveIcon::create(
         delay, [this](WaveIcon* clicked) { onWaveIconClicked(clicked); },
         [this](WaveIcon*) { startPendingWave(); });

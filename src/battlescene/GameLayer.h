@@ -105,7 +105,7 @@ public:
     void onUnitKilled(Unit* unit) override;
     void onPlayerDamaged() override;
     void onFirstWavePending() override;
-    void addWaveIcon(engine::Vec2 point, const Wave& wave, float delay) override;
+    void addWaveIcon(engine::Vec2 point, const battle::Wave& wave, float delay) override;
     void onWaveStarted() override;
     void revealWaveIcons() override;
     void createShotEffect(Unit* shooter, Unit* target, const std::string& effect) override;

@@ -5,6 +5,7 @@
 #include "battle/economy/mlTowersInfo.h"
 #include "battlescene/GameLayer.h"
 #include "battlescene/MenuParts.h"
+#include "battlescene/TowerPlace.h"
 
 MenuDig* MenuDig::create() { return finishCreate(new MenuDig()); }
 
@@ -13,6 +14,8 @@ MenuDig::~MenuDig() { battlescene::unsubscribeMoney(static_cast<int>(getUniqueId
 bool MenuDig::init() {
     if (!ScrollMenu::init()) return false;
     load("ini/gamescene", "menudig.xml");
+    // Scripts and tutorials reach the buttons by path.
+    if (engine::Node* items = getContainer()) items->setName("items");
     auto bind = [this](const char* name, engine::IntrusivePtr<engine::MenuItem>& slot, std::function<void()> action) {
         slot = getItemByName(name);
         if (slot) slot->setCallback([action](engine::Ref*) { action(); });

@@ -26,6 +26,8 @@ bool MenuTower::init() {
     if (!ScrollMenu::init()) return false;
     setContentSize(engine::Size());
     load("ini/gamescene", "menutower.xml");
+    // Scripts and tutorials reach the buttons by path.
+    if (engine::Node* items = getContainer()) items->setName("items");
     auto bind = [this](const char* name, engine::IntrusivePtr<engine::MenuItem>& slot, std::function<void()> action) {
         slot = getItemByName(name);
         if (slot) slot->setCallback([action](engine::Ref*) { action(); });

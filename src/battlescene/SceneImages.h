@@ -10,7 +10,7 @@ class Sprite;
 namespace battlescene {
 
 std::string sceneImageName(const std::string& name);
-// A new sprite of that image, or nullptr after logging "Sprite with resource [...] not created.".
+// A new sprite of that image, or nullptr (logged) when there is none.
 engine::Sprite* createSceneSprite(const std::string& name);
 
 } // namespace battlescene

@@ -99,8 +99,9 @@ def main():
         write_atlas(images, name, frames)
     ground = Image.new("RGB", (1366, 768), (96, 128, 72))
     draw = ImageDraw.Draw(ground)
+    # The level's two roads; pictures count y downwards, the map upwards.
     for points in ([(30, 200), (500, 200), (500, 450), (1330, 450)], [(30, 650), (700, 650), (700, 450)]):
-        draw.line(points, fill=(170, 150, 110), width=36)
+        draw.line([(x, 768 - y) for x, y in points], fill=(170, 150, 110), width=36)
     ground.save(os.path.join(images, "maps", "map1.jpg"), quality=90)
     square = os.path.join(os.path.abspath(source), "images", "square.png")
     if os.path.exists(square) and not os.path.exists(os.path.join(images, "square.png")):
