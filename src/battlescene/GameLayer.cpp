@@ -40,7 +40,6 @@ GameLayer* g_current = nullptr;
 
 constexpr int kInterfaceZ = 9;
 constexpr int kMenuZ = 999999;
-constexpr float kMenuGlobalZ = 99999;
 
 void playSound(const std::string& macro) { AudioEngine::shared().playEffect(xmlLoader::macros::parse(macro)); }
 }
@@ -113,12 +112,10 @@ void GameLayer::buildInterface() {
     menuTower_ = MenuTower::create();
     menuTower_->setName("menutower");
     scroller_->addChild(menuTower_.get(), kMenuZ);
-    menuTower_->setGlobalZOrder(kMenuGlobalZ);
     menuCreateTower_ = MenuCreateTower::create();
     menuCreateTower_->setName("menucreatetower");
     menuCreateTower_->setPosition(Vec2());
     interface_->addChild(menuCreateTower_.get(), kMenuZ);
-    menuCreateTower_->setGlobalZOrder(kMenuGlobalZ);
     menuDig_ = MenuDig::create();
     menuDig_->setName("menudig");
     interface_->addChild(menuDig_.get(), kMenuZ);
