@@ -171,6 +171,13 @@ TEST(SchedulerTest, CallbacksMayScheduleAndUnscheduleWhileRunning) {
     EXPECT_EQ(inner, 1);
 }
 
+// Shows where the node was last drawn.
+class DrawProbe : public engine::Node {
+public:
+    static DrawProbe* make() { return finishCreate(new DrawProbe()); }
+    using engine::Node::getLastDrawTransform;
+};
+
 // What is drawn follows a node moved while hidden, or moved and converted before the next frame.
 TEST(NodeDraw, DrawnWhereItIsAfterHidingAndConversions) {
     using engine::AffineTransform;
@@ -178,7 +185,7 @@ TEST(NodeDraw, DrawnWhereItIsAfterHidingAndConversions) {
     using engine::Vec2;
     engine::IntrusivePtr<Node> root(Node::create());
     Node* parent = Node::create();
-    Node* child = Node::create();
+    DrawProbe* child = DrawProbe::make();
     root->addChild(parent);
     parent->addChild(child);
     engine::Renderer renderer;
