@@ -1,5 +1,6 @@
 #!/bin/sh
-# The level 1 click path once in a real window: an X server without a screen,
+# Not yet run by CTest: the clicks do not land reliably yet (see the notes of
+# the battle scene work). The level 1 click path once in a real window: an X server without a screen,
 # the clicks as real X pointer events from xdotool, and the game checking what
 # it shows from an input script of checks only.
 #   xvfb_level1.sh VELMARCH SOURCE_DIR
