@@ -54,7 +54,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextOrderOfArrival++;
     child->parent_ = this;
-    child->transformDirty_ = child->drawDirty_ = true;
+    child->transformDirty_ = true;
     reorderChildDirty_ = true;
     if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
     if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
@@ -163,15 +163,15 @@ Scene* Node::getScene() const {
 
 // --- geometry -------------------------------------------------------------
 
-void Node::setPosition(const Vec2& p) { if (p != position_) { position_ = p; transformDirty_ = drawDirty_ = true; } }
-void Node::setAnchorPoint(const Vec2& a) { if (a != anchorPoint_) { anchorPoint_ = a; transformDirty_ = drawDirty_ = true; } }
-void Node::setContentSize(const Size& s) { if (s != contentSize_) { contentSize_ = s; transformDirty_ = drawDirty_ = true; } }
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorPoint_ = ignore; transformDirty_ = drawDirty_ = true; }
-void Node::setScaleX(float sx) { if (sx != scaleX_) { scaleX_ = sx; transformDirty_ = drawDirty_ = true; } }
-void Node::setScaleY(float sy) { if (sy != scaleY_) { scaleY_ = sy; transformDirty_ = drawDirty_ = true; } }
-void Node::setRotation(float r) { if (r != rotation_) { rotation_ = r; transformDirty_ = drawDirty_ = true; } }
-void Node::setSkewX(float s) { if (s != skewX_) { skewX_ = s; transformDirty_ = drawDirty_ = true; } }
-void Node::setSkewY(float s) { if (s != skewY_) { skewY_ = s; transformDirty_ = drawDirty_ = true; } }
+void Node::setPosition(const Vec2& p) { if (p != position_) { position_ = p; transformDirty_ = true; } }
+void Node::setAnchorPoint(const Vec2& a) { if (a != anchorPoint_) { anchorPoint_ = a; transformDirty_ = true; } }
+void Node::setContentSize(const Size& s) { if (s != contentSize_) { contentSize_ = s; transformDirty_ = true; } }
+void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorPoint_ = ignore; transformDirty_ = true; }
+void Node::setScaleX(float sx) { if (sx != scaleX_) { scaleX_ = sx; transformDirty_ = true; } }
+void Node::setScaleY(float sy) { if (sy != scaleY_) { scaleY_ = sy; transformDirty_ = true; } }
+void Node::setRotation(float r) { if (r != rotation_) { rotation_ = r; transformDirty_ = true; } }
+void Node::setSkewX(float s) { if (s != skewX_) { skewX_ = s; transformDirty_ = true; } }
+void Node::setSkewY(float s) { if (s != skewY_) { skewY_ = s; transformDirty_ = true; } }
 
 const AffineTransform& Node::getNodeToParentTransform() const {
     if (!transformDirty_) return transform_;
@@ -193,6 +193,8 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     m.ty = position_.y - (m.b * anchor.x + m.d * anchor.y);
     transform_ = m;
     transformDirty_ = false;
+    // A conversion may compute the transform before the next visit does; the drawing must still follow.
+    drawTransformStale_ = true;
     return transform_;
 }
 
@@ -339,10 +341,16 @@ size_t Node::getNumberOfRunningActions() const { return actionManager_->getNumbe
 // --- drawing --------------------------------------------------------------
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty) {
-    if (!visible_) return;
-    bool dirty = parentDirty || drawDirty_;
-    if (dirty) drawTransform_ = parentTransform * getNodeToParentTransform();
-    drawDirty_ = false;
+    if (!visible_) {
+        // The parent may move while this is hidden.
+        drawTransformStale_ = true;
+        return;
+    }
+    bool dirty = parentDirty || transformDirty_ || drawTransformStale_;
+    if (dirty) {
+        drawTransform_ = parentTransform * getNodeToParentTransform();
+        drawTransformStale_ = false;
+    }
 
     sortAllChildren();
     size_t i = 0;

@@ -177,7 +177,7 @@ protected:
     virtual bool init() { return true; }
     virtual void onChildrenReordered() {}
     // Fitted into the transform chain after the node's own transform; 0 dirty means unchanged.
-    void markTransformDirty() { transformDirty_ = drawDirty_ = true; }
+    void markTransformDirty() { transformDirty_ = true; }
     // The node's world transform (design to pixels) from its last visit.
     const AffineTransform& getLastDrawTransform() const { return drawTransform_; }
     // Children with local z < 0, drawn before the node itself, end at this index after sorting.
@@ -211,9 +211,8 @@ private:
     bool ignoreAnchorPoint_ = false;
     bool visible_ = true;
     mutable bool transformDirty_ = true;
-    // Kept apart from transformDirty_: asking for a transform between a move and
-    // the next draw must not make the draw skip recomputing it.
-    bool drawDirty_ = true;
+    // Set when drawTransform_ may no longer match the node's place (hidden, or moved and converted since).
+    mutable bool drawTransformStale_ = true;
     mutable AffineTransform transform_;
     AffineTransform drawTransform_;
 

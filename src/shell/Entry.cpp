@@ -14,8 +14,11 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/View.h"
+#include "battle/board/GameBoard.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
+#include "shell/InputScript.h"
+#include "shell/LevelLauncher.h"
 #include "shell/Previewer.h"
 #include "ml/store/UserDataKeyValueStore.h"
 #include "platform/ServicePlugin.h"
@@ -72,6 +75,20 @@ int runGame(const std::vector<std::string>& args) {
     files->setResourceRoot(resources);
     if (!options.saveDir.empty()) files->setWritablePath(options.saveDir);
 
+    if (options.level >= 0 && !levelExists(options.level)) {
+        std::fprintf(stderr, "velmarch: level %d has no map file (%s)\n", options.level,
+                     GameBoard::mapFile(options.level).c_str());
+        return 2;
+    }
+    std::unique_ptr<InputScript> script;
+    if (!options.inputScript.empty()) {
+        script = std::make_unique<InputScript>(options.inputScript);
+        if (!script->ok()) {
+            std::fprintf(stderr, "velmarch: %s\n", script->error().c_str());
+            return 2;
+        }
+    }
+
     engine::View::setHeadless(options.headless);
     const engine::Size screen = engine::Application::desktopSize();
 
@@ -107,7 +124,15 @@ int runGame(const std::vector<std::string>& args) {
             // A picture is taken once the description's appearance has had time to play.
             if (options.headless && !options.screenshot.empty() && frames == 0) frames = kPreviewScreenshotFrames;
         }
+        if (options.level >= 0) {
+            hooks.launch = [gameLaunch = std::move(hooks.launch)] {
+                if (gameLaunch) gameLaunch();
+                prepareBattle();
+            };
+            hooks.firstScene = [&options] { return createBattleScene(options.level, options.mode); };
+        }
         auto app = std::make_unique<AppDelegate>(screen, std::move(hooks));
+        if (script) app->setFrameHook([&script](double elapsed) { script->onFrame(elapsed); });
         app->setHeadless(options.headless);
         app->setFrameLimit(frames);
         app->setScreenshotPath(options.screenshot);
