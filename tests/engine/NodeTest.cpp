@@ -171,62 +171,6 @@ TEST(SchedulerTest, CallbacksMayScheduleAndUnscheduleWhileRunning) {
     EXPECT_EQ(inner, 1);
 }
 
-<<<<<<< HEAD
-// Asking for a transform between a move and the next draw (hit tests, point
-// conversions) must not leave the node drawn where it was before the move.
-TEST(NodeTransform, DrawFollowsAMoveEvenAfterATransformQuery) {
-    struct Probe : Node {
-        using Node::getLastDrawTransform;
-    };
-    Held scene(Scene::create());
-    auto* child = new Probe();
-    child->autorelease();
-    scene->addChild(child);
-    Renderer renderer;
-    renderer.beginFrame();
-    scene->visit(renderer, AffineTransform(), false);
-    child->setPosition(40, 30);
-    (void)child->convertToWorldSpace(Vec2());  // clears the node's own cache
-    scene->visit(renderer, AffineTransform(), false);
-    const AffineTransform& t = child->getLastDrawTransform();
-    EXPECT_FLOAT_EQ(t.tx, 40);
-    EXPECT_FLOAT_EQ(t.ty, 30);
-=======
-// Shows where the node was last drawn.
-class DrawProbe : public engine::Node {
-public:
-    static DrawProbe* make() { return finishCreate(new DrawProbe()); }
-    using engine::Node::getLastDrawTransform;
-};
-
-// What is drawn follows a node moved while hidden, or moved and converted before the next frame.
-TEST(NodeDraw, DrawnWhereItIsAfterHidingAndConversions) {
-    using engine::AffineTransform;
-    using engine::Node;
-    using engine::Vec2;
-    engine::IntrusivePtr<Node> root(Node::create());
-    Node* parent = Node::create();
-    DrawProbe* child = DrawProbe::make();
-    root->addChild(parent);
-    parent->addChild(child);
-    engine::Renderer renderer;
-    renderer.beginFrame();
-    root->visit(renderer, AffineTransform(), false);
-
-    child->setVisible(false);
-    parent->setPosition(Vec2(10, 0));
-    root->visit(renderer, AffineTransform(), false);  // the child is skipped
-    child->setPosition(Vec2(0, 5));
-    (void)child->convertToWorldSpace(Vec2());  // computes the transform before the visit
-    child->setVisible(true);
-    root->visit(renderer, AffineTransform(), false);
-    EXPECT_EQ(child->getLastDrawTransform().apply(Vec2()), Vec2(10, 5));
-
-    parent->setPosition(Vec2(20, 0));
-    (void)parent->convertToWorldSpace(Vec2());
-    root->visit(renderer, AffineTransform(), false);
-    EXPECT_EQ(child->getLastDrawTransform().apply(Vec2()), Vec2(20, 5));
->>>>>>> battlescene
 }// Shows where the node was last drawn.
 class DrawProbe : public engine::Node {
 public:
