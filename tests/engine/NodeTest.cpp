@@ -171,7 +171,7 @@ TEST(SchedulerTest, CallbacksMayScheduleAndUnscheduleWhileRunning) {
     EXPECT_EQ(inner, 1);
 }
 
-}// Shows where the node was last drawn.
+// Shows where the node was last drawn.
 class DrawProbe : public engine::Node {
 public:
     static DrawProbe* make() { return finishCreate(new DrawProbe()); }
