@@ -1,24 +1,20 @@
 """Drawing kit shared by the unit and effect generators.
 
 A frame is SVG markup in its own pixel box. Frames are gathered into one sheet
-per batch and rendered by rsvg-convert in a single call (one process per
+per batch and rendered by artlib in a single rsvg-convert call (one process per
 hundred frames instead of one each), then cut apart, outlined and shadowed
 with Pillow and written as PNG.
 """
 
-import io
 import math
 import os
-import subprocess
 import sys
 
-import numpy as np
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageFilter
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import artlib  # noqa: E402
 import palette as P  # noqa: E402
-
-OUTLINE_RGB = P.rgb(P.OUTLINE)
 
 
 def f(v):
@@ -144,37 +140,6 @@ class Frame:
         self.glow = glow      # (colour, radius) soft coloured halo
 
 
-def _disk(radius):
-    r = int(math.ceil(radius))
-    return [(dx, dy) for dy in range(-r, r + 1) for dx in range(-r, r + 1) if dx * dx + dy * dy <= radius * radius + 0.5]
-
-
-_OUTLINE_OFFSETS = _disk(2.0)
-
-
-def add_outline(img):
-    """2 px dark outline around everything opaque enough to count."""
-    a = np.asarray(img.getchannel("A"), dtype=np.uint8)
-    h, w = a.shape
-    pad = np.pad(a, 3)
-    grown = np.zeros_like(a)
-    for dx, dy in _OUTLINE_OFFSETS:
-        np.maximum(grown, pad[3 + dy:3 + dy + h, 3 + dx:3 + dx + w], out=grown)
-    ol = Image.new("RGBA", img.size, OUTLINE_RGB + (0,))
-    ol.putalpha(Image.fromarray(grown))
-    ol.alpha_composite(img)
-    return ol
-
-
-def add_shadow(img, ellipse):
-    cx, cy, rx, ry = ellipse
-    sh = Image.new("RGBA", img.size, (0, 0, 0, 0))
-    ImageDraw.Draw(sh).ellipse([cx - rx, cy - ry, cx + rx, cy + ry], fill=P.SHADOW)
-    sh = sh.filter(ImageFilter.GaussianBlur(max(1.5, ry * 0.35)))
-    sh.alpha_composite(img)
-    return sh
-
-
 def add_glow(img, colour, radius):
     a = img.getchannel("A").filter(ImageFilter.GaussianBlur(radius))
     a = a.point(lambda v: min(255, int(v * 1.6)))
@@ -184,19 +149,8 @@ def add_glow(img, colour, radius):
     return g
 
 
-def _render_svg(svg, where):
-    try:
-        res = subprocess.run(["rsvg-convert", "--format", "png"], input=svg.encode("utf-8"),
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
-    except OSError as e:
-        sys.exit("art: cannot run rsvg-convert for %s: %s" % (where, e))
-    if res.returncode != 0 or not res.stdout:
-        sys.exit("art: drawing %s does not render: %s" % (where, res.stderr.decode("utf-8", "replace").strip()))
-    return Image.open(io.BytesIO(res.stdout)).convert("RGBA")
-
-
-def render(frames, defs, stage_dir, where, pad=4):
-    """Render frames (one sheet, one rsvg call), finish them and write them under stage_dir."""
+def render(frames, defs, stage, atlas, where, pad=4):
+    """Render frames (one sheet, one rsvg call), finish them and write them as frames of atlas."""
     if not frames:
         return
     cols = max(1, int(math.sqrt(len(frames))))
@@ -208,21 +162,19 @@ def render(frames, defs, stage_dir, where, pad=4):
         x, y = (i % cols) * cw + pad, (i // cols) * ch + pad
         parts.append('<svg x="%d" y="%d" width="%d" height="%d" viewBox="0 0 %d %d" overflow="hidden">%s</svg>'
                      % (x, y, fr.w, fr.h, fr.w, fr.h, fr.markup))
-    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d"><defs>%s</defs>%s</svg>'
-           % (cols * cw, rows * ch, defs.markup(), "".join(parts)))
-    sheet = _render_svg(svg, where)
+    sheet = artlib.render_svg(artlib.svg(cols * cw, rows * ch, "<defs>%s</defs>%s" % (defs.markup(), "".join(parts))),
+                              source=where)
     for i, fr in enumerate(frames):
         x, y = (i % cols) * cw + pad, (i // cols) * ch + pad
         img = sheet.crop((x, y, x + fr.w, y + fr.h))
         if fr.outline:
-            img = add_outline(img)
+            img = artlib.outline(img)
         if fr.glow:
             img = add_glow(img, *fr.glow)
         if fr.shadow:
-            img = add_shadow(img, fr.shadow)
-        out = os.path.join(stage_dir, fr.path)
-        os.makedirs(os.path.dirname(out), exist_ok=True)
-        img.save(out, optimize=False, compress_level=9)
+            cx, cy, rx, ry = fr.shadow
+            img = artlib.ground_shadow(img, (cx - rx, cy - ry, cx + rx, cy + ry), blur=max(1.5, ry * 0.35))
+        artlib.save_frame(img, stage, atlas, fr.path)
 
 
 def polar(cx, cy, r, deg):

@@ -12,9 +12,7 @@ import towers  # noqa: E402
 
 
 def main(argv):
-    if len(argv) != 2:
-        sys.exit("usage: make.py STAGE")
-    stage = argv[1]
+    stage = kit.artlib.stage_from_argv(argv)
     only = os.environ.get("ART_ONLY", "")
     if only in ("", "towers"):
         towers.make(stage)

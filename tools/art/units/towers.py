@@ -300,7 +300,7 @@ def base_square(p, level, w, h):
 def still_tower(p, kind, level, state):
     """Towers that do not turn. state: 'base' draws the body, 'idle'/'fire' the top piece."""
     s = SCALE[level]
-    t = {"frost": 44, "tesla": 50, "arcane": 58, "poison": 22}[kind] * s + (level - 1) * 3
+    t = {"frost": 44, "tesla": 50, "arcane": 52, "poison": 22}[kind] * s + (level - 1) * 3
     w = {"frost": 50, "tesla": 40, "arcane": 38, "poison": 60}[kind] * s
     top = GY - t
     ry = w * 0.28
@@ -454,7 +454,7 @@ def tower_frames(defs):
     for kind in KINDS:
         for level in (1, 2, 3):
             name = "%s%d/" % (kind, level)
-            shadow = (GX, GY + 2, 40 * SCALE[level] + 2, 11 * SCALE[level] + 2)
+            shadow = (GX, GY + 1, 40 * SCALE[level] + 2, 10 * SCALE[level] + 1)
             p = Pen(defs)
             if kind in TURNING:
                 top = base_generic(p, kind, level)
@@ -537,5 +537,5 @@ def place_frames(defs):
 def make(stage):
     defs = Defs()
     frames = tower_frames(defs) + place_frames(defs)
-    render(frames, defs, stage + "/atlases/towers", "tools/art/units/towers.py")
+    render(frames, defs, stage, "towers", "tools/art/units/towers.py")
     return len(frames)
