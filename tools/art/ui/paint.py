@@ -93,6 +93,20 @@ class Canvas:
     def shape(self, mask, colour, outline=P.OUTLINE, width=P.OUTLINE_WIDTH, bevel=True, grad=0.3,
               shadow=False, texture=None):
         """Fills a mask with a lit gradient, outline and bevel, and lays it on top."""
+        bb = mask.getbbox()
+        if not bb:
+            return mask
+        # Work on the shape's own corner of the picture: filters cost by area.
+        m = int((width + 5) * SS) + 2
+        x0, y0 = max(0, bb[0] - m), max(0, bb[1] - m)
+        x1, y1 = min(self.img.width, bb[2] + m), min(self.img.height, bb[3] + m)
+        if (x1 - x0) * (y1 - y0) < self.img.width * self.img.height * 0.8:
+            sub = Canvas.__new__(Canvas)
+            sub.w, sub.h = self.w, self.h
+            sub.img = self.img.crop((x0, y0, x1, y1))
+            sub.shape(mask.crop((x0, y0, x1, y1)), colour, outline, width, bevel, grad, shadow, texture)
+            self.img.paste(sub.img, (x0, y0))
+            return mask
         if shadow:
             sh = mask.filter(ImageFilter.GaussianBlur(2 * SS))
             sh = ImageChops.offset(sh, SS, 2 * SS)
