@@ -128,29 +128,39 @@ def gem(p, x, y, s, colour):
 # --- turning tops: drawn pointing right around (0, 0) ---
 
 def top_archer(p, level, firing):
+    """A hooded archer seen from above, drawing a bow that points right."""
     s = SCALE[level]
-    # hooded archer seen from above: shoulders, hood, bow ahead
-    p.ellipse(-1, 0, 7 * s, 9 * s, ACCENT["archer"])
-    p.circle(1, 0, 5 * s, P.shade(ACCENT["archer"], 0.8))
-    draw = -2 if firing else -6
-    bx = 10 * s
-    p.add('<path d="M %s %s Q %s 0 %s %s" fill="none" stroke="%s" stroke-width="3.6" stroke-linecap="round"/>' % (
-        f(bx - 3), f(-13 * s), f(bx + 7 * s), f(bx - 3), f(13 * s), P.OUTLINE))
-    wood = P.GOLD if level == 3 else (P.WOOD_LIGHT if level == 1 else P.WOOD)
-    p.add('<path d="M %s %s Q %s 0 %s %s" fill="none" stroke="%s" stroke-width="2" stroke-linecap="round"/>' % (
-        f(bx - 3), f(-13 * s), f(bx + 7 * s), f(bx - 3), f(13 * s), wood))
-    p.line([(bx - 3, -13 * s), (bx + draw * s, 0), (bx - 3, 13 * s)], P.BONE, 0.9)
-    if not firing:
-        p.line([(bx + draw * s, 0), (bx + 12 * s, 0)], P.WOOD_DARK, 1.6)
-        p.poly([(bx + 12 * s, -2.2), (bx + 16 * s, 0), (bx + 12 * s, 2.2)], P.METAL, width=0.8)
-        p.limb((2, 3 * s), (bx + draw * s, 0), 2.2, P.SKIN_GREY)
-    else:
-        p.line([(bx + 8 * s, 0), (bx + 22 * s, 0)], P.WHITE, 1.2, opacity=0.7)
-        p.limb((2, 3 * s), (bx - 4 * s, 0), 2.2, P.SKIN_GREY)
-    p.limb((2, -4 * s), (bx, -1), 2.2, P.SKIN_GREY)
+    cloak = ACCENT["archer"]
+    hand = P.DIRT_LIGHT
+    draw = -1 if firing else -5
+    bx = 11 * s
+    # cloak over the shoulders, the quiver on the back
+    p.ellipse(-2 * s, 0, 7 * s, 10 * s, cloak)
     if level >= 2:
-        p.circle(-4 * s, 5 * s, 2.5 * s, P.WOOD_DARK, width=1)  # quiver
-        p.line([(-4 * s, 5 * s), (-9 * s, 7 * s)], P.WHITE, 1.2)
+        p.rect(-10 * s, 2 * s, 7 * s, 4 * s, P.WOOD_DARK, r=1.5, width=1)
+        for dy in (2.6, 4.4):
+            p.line([(-10 * s, dy * s), (-13 * s, dy * s)], P.WHITE, 1.1)
+    # bow
+    wood = P.GOLD if level == 3 else (P.WOOD_LIGHT if level == 1 else P.WOOD)
+    bow = "M %s %s Q %s 0 %s %s" % (f(bx - 3 * s), f(-14 * s), f(bx + 8 * s), f(bx - 3 * s), f(14 * s))
+    p.add('<path d="%s" fill="none" stroke="%s" stroke-width="4.4" stroke-linecap="round"/>' % (bow, P.OUTLINE))
+    p.add('<path d="%s" fill="none" stroke="%s" stroke-width="2.4" stroke-linecap="round"/>' % (bow, wood))
+    sx = bx + draw * s
+    p.line([(bx - 3 * s, -14 * s), (sx, 0), (bx - 3 * s, 14 * s)], P.BONE, 1)
+    if not firing:
+        p.line([(sx, 0), (bx + 13 * s, 0)], P.WOOD_DARK, 1.8)
+        p.poly([(bx + 12 * s, -2.4), (bx + 17 * s, 0), (bx + 12 * s, 2.4)], P.METAL, width=0.8)
+    else:
+        p.line([(bx + 10 * s, 0), (bx + 24 * s, 0)], P.WHITE, 1.2, opacity=0.6)
+    # arms: the front one holds the bow, the back one the string
+    p.limb((0, -5 * s), (bx + 1.5 * s, -1 * s), 3.2, P.shade(cloak, 0.85))
+    p.limb((0, 5 * s), (sx - 1, 1 * s), 3.2, P.shade(cloak, 0.85))
+    p.circle(bx + 1.5 * s, -1 * s, 2, hand, width=1)
+    p.circle(sx - 1, 1 * s, 2, hand, width=1)
+    # hood, its point trailing behind
+    p.poly([(-3 * s, -4 * s), (-10 * s, 0), (-3 * s, 4 * s)], P.shade(cloak, 0.8))
+    p.circle(0, 0, 5.5 * s, cloak)
+    p.ellipse(1.5 * s, 0, 2.6 * s, 3.4 * s, P.shade(cloak, 0.55), line=False, flat=True)
 
 
 def top_mortar(p, level, firing):
