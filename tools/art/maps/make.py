@@ -40,10 +40,11 @@ THEMES = {
                  flowers=("#ffffff", "#e8f2fa", "#c8d8e8"), tree_kind="pine", rock="#7d8590"),
     "desert": dict(ground=("#c49a5a", "#dcb978", "#f0d9a0"), road=("#9a6a3a", "#b4844c", "#cfa46c"),
                    trees=("#4f6a2a", "#6e8a34", "#9aae4a"), water=("#3a8ca5", "#8fd3e0"), bank="#e8d49a",
-                   flowers=("#c8a060", "#a08050", "#e0c890"), tree_kind="palm", rock="#a0785a"),
+                   flowers=("#c8a060", "#a08050", "#e0c890"), tree_kind="palm", rock="#a0785a",
+                   edge_rocks=0.75, edge_density=0.35),
     "swamp": dict(ground=("#3a4a2a", "#4e5e32", "#6a7440"), road=("#5a4630", "#6e5638", "#8a7050"),
                   trees=("#2a3a22", "#3e4e2a", "#5a6a34"), water=("#3a5040", "#6a8a6a"), bank="#5a5a38",
-                  flowers=("#8a9a4a", "#b0b860", "#6a7a3a"), tree_kind="dead", rock="#5e625a"),
+                  flowers=("#8a9a4a", "#b0b860", "#6a7a3a"), tree_kind="dead", rock="#5e625a", pools=3),
 }
 
 
@@ -316,23 +317,27 @@ def paint_level(number, routes, places, theme_name):
     free = np.minimum(road_d, place_d)
     edge_d = np.minimum.reduce([xs, ys, w - 1 - xs, h - 1 - ys])
 
-    # Water: a pond where there is the most room, away from roads and places.
+    # Water: ponds where there is the most room, away from roads and places.
     wobble = fractal(rng, w, h, (60, 20), (0.7, 0.3))
     room = np.where(edge_d > 30, free, -1)
-    cy, cx = np.unravel_index(np.argmax(room[::8, ::8]), room[::8, ::8].shape)
-    cx, cy = cx * 8, cy * 8
-    radius = min(150.0, room[cy, cx] * 0.75)
     water = np.zeros((h, w), dtype=bool)
-    if radius > 40:
+    for k in range(th.get("pools", 1)):
+        cy, cx = np.unravel_index(np.argmax(room[::8, ::8]), room[::8, ::8].shape)
+        cx, cy = cx * 8, cy * 8
+        radius = min(150.0 if k == 0 else 80.0, room[cy, cx] * 0.75)
+        if radius <= 40:
+            break
         pond = np.hypot((xs - cx) / 1.5, ys - cy) + (wobble - 0.5) * 50
-        water = pond < radius
-        bank = (pond < radius + 10) & ~water
+        here = pond < radius
+        bank = (pond < radius + 10) & ~here & ~water
         col[bank] = col[bank] * 0.4 + np.array(rgb(th["bank"])) * 0.6
         depth = np.clip((radius - pond) / radius, 0, 1)
         wc = ramp(1 - depth * 1.3 + (wobble - 0.5) * 0.4, (P.shade(th["water"][0], 0.7), th["water"][0], th["water"][1]))
-        col[water] = wc[water]
-        ripple = water & (np.sin(ys / 5 + wobble * 9) > 0.93) & (depth > 0.15)
+        col[here] = wc[here]
+        ripple = here & (np.sin(ys / 5 + wobble * 9) > 0.93) & (depth > 0.15)
         col[ripple] = col[ripple] * 0.6 + np.array(rgb(th["water"][1])) * 0.4
+        water |= here
+        room = np.where(pond < radius + 160, -1, room)
 
     # Roads: a worn edge, the dirt, two lighter ruts along the middle.
     for line, width in road_lines:
@@ -380,7 +385,12 @@ def paint_level(number, routes, places, theme_name):
             continue
         depth = edge_d[yi, xi]
         if depth < 70 + 60 * wobble[yi, xi] or (free[yi, xi] > 140 and rng.random() < 0.03):
-            sprites.append((y, trees[int(rng.integers(0, 3))], x))
+            if rng.random() > th.get("edge_density", 1.0):
+                continue
+            if rng.random() < th.get("edge_rocks", 0.0):
+                sprites.append((y, rocks[int(rng.integers(0, 3))], x))
+            else:
+                sprites.append((y, trees[int(rng.integers(0, 3))], x))
         elif rng.random() < 0.004:
             sprites.append((y, rocks[int(rng.integers(0, 3))], x))
         elif rng.random() < 0.005:
