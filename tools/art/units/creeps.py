@@ -76,14 +76,25 @@ def unit_frames(defs, name):
         t = i / (DEATH_FRAMES - 1)
         inner = figure(defs, draw, "side", "hit", t, scale, 0)
         fall = min(1.0, t * 1.6)
-        # topple backwards (head to the left), sliding so the body stays on the canvas
-        rot = -90 * fall * fall if not fly else -150 * fall
-        slide = PORTRAIT_HEIGHT[name] * scale * 0.45 * fall * fall if not fly else 0
-        drop = -fly * fall if fly else 0
         op = 1.0 if t < 0.55 else max(0.0, 1 - (t - 0.55) / 0.45)
+        style = DEATH.get(name, "topple")
+        if style == "topple":
+            # falls backwards (head to the left), sliding so the body stays on the canvas
+            slide = PORTRAIT_HEIGHT[name] * scale * 0.45 * fall * fall
+            tr = "translate(%s %s) rotate(%s) scale(%s)" % (f(fx + slide), f(fy), f(-90 * fall * fall), f(scale))
+        elif style == "flip":
+            # rolls onto its back: the body turns over about its middle
+            mid = BODY[name] * scale
+            tr = "translate(%s %s) scale(%s %s) translate(0 %s)" % (
+                f(fx), f(fy - mid), f(scale), f(scale * math.cos(math.pi * fall)), f(mid / scale))
+        else:
+            # drops out of the air, spinning over, onto the ground
+            mid = BODY[name] * scale
+            cy = fy - (fly + mid) * (1 - fall) - mid * 0.45 * fall
+            tr = "translate(%s %s) rotate(%s) scale(%s) translate(0 %s)" % (
+                f(fx), f(cy), f(-160 * fall), f(scale), f(mid / scale))
         p = Pen(defs)
-        p.group("translate(%s %s) rotate(%s) scale(%s)" % (f(fx + slide), f(fy - fly - drop), f(rot), f(scale)), inner,
-                opacity=op)
+        p.group(tr, inner, opacity=op)
         if t > 0.3:
             k = (t - 0.3) / 0.7
             for j, (dx, r) in enumerate(((-6, 5), (2, 6.5), (8, 4.5))):
@@ -106,6 +117,10 @@ def unit_frames(defs, name):
     frames.append(Frame("%s/icon.png" % name, 64, 64, p.markup()))
     return frames
 
+
+# how the unit dies, and how high its body's middle is above its feet
+DEATH = {"wolf": "flip", "spider": "flip", "spiderling": "flip", "bat": "fall", "wyvern": "fall"}
+BODY = {"wolf": 13, "spider": 9, "spiderling": 5, "bat": 14, "wyvern": 20}
 
 # the height of the figure (feet to top of head, before flight) the portrait frames
 PORTRAIT_HEIGHT = {
