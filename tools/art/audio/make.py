@@ -351,7 +351,7 @@ DULCIMER, PAD, FIDDLE, BAGPIPE, CONTRABASS, TROMBONE = 15, 89, 110, 109, 43, 57
 
 
 def melody_line(rng, scale, root, chords, beats_per_chord, rhythm_bank, low=7, high=14):
-    """A phrase that favours chord tones and steps, returned as (beat, length, pitch)."""
+    """A phrase that favours chord tones and steps, returned as (beat, length, pitch, scale degree)."""
     notes = []
     d = low + 3
     beat = 0.0
@@ -364,7 +364,7 @@ def melody_line(rng, scale, root, chords, beats_per_chord, rhythm_bank, low=7, h
                 d = min((t for t in tones if low <= t <= high), key=lambda t: abs(t - d) + rng.random() * 2)
             else:
                 d = int(np.clip(d + rng.choice([-1, 1, -1, 1, 2, -2]), low, high))
-            notes.append((beat, length, degree(scale, root, d)))
+            notes.append((beat, length, degree(scale, root, d), d))
             beat += length
     return notes
 
@@ -398,11 +398,11 @@ def compose(name, seed, bpm, scale, root, progression, lead, style):
     start = 0.0
     for label, prog, line, voice in sections:
         ch = 0 if voice != 2 else 4
-        for b, length, pitch in line:
+        for b, length, pitch, d in line:
             vel = 92 + int(rng.integers(-8, 9)) + (6 if b % 4 == 0 else 0)
             song.note(ch, start + b, length * 0.95, pitch, vel)
-            if voice == 1:  # the second pass doubles the line a third below
-                song.note(1, start + b, length * 0.95, pitch - 3 - (1 if (pitch - root) % 12 in (4, 9, 11) else 0), vel - 20)
+            if voice == 1:  # the second pass doubles the line a third below, in the scale
+                song.note(1, start + b, length * 0.95, degree(scale, root, d - 2), vel - 20)
         for i, c in enumerate(prog):
             at = start + i * bpc
             pitches = triad(scale, root, c)
