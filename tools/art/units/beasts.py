@@ -22,7 +22,7 @@ def wolf(p, facing, mode, t):
     lunge = 0.0
     jaw = 0.0
     if mode == "attack":
-        lunge = [0, -2, 6, 3][min(3, int(round(t * 3)))]
+        lunge = [0, -2, 4, 2][min(3, int(round(t * 3)))]
         jaw = [0, 1, 3, 2][min(3, int(round(t * 3)))]
     s = _cyc(t) if mode == "walk" else 0.3
     if facing == "side":

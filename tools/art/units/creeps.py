@@ -1,8 +1,8 @@
 """Enemies and the hero: walk, attack and death frames and a portrait.
 
 Each unit draws itself with its feet at (0, 0) (y up is negative), at design
-size; the frame puts the feet at (S/2, 0.86 S) of an S x S canvas (64, bosses
-96). Facings: down (towards the viewer), up (away) and side (to the right; the
+size; the frame puts the feet at (S/2, 0.8 S) of an S x S canvas (80, bosses
+128). Facings: down (towards the viewer), up (away) and side (to the right; the
 game mirrors it for left).
 """
 
@@ -20,25 +20,25 @@ FACINGS = ("down", "up", "side")
 
 # unit: (drawer, canvas size, scale, flying height)
 UNITS = {
-    "goblin": (bipeds.goblin, 64, 1.0, 0),
-    "wolf": (beasts.wolf, 64, 1.0, 0),
-    "orc": (bipeds.orc, 64, 1.0, 0),
-    "shaman": (bipeds.shaman, 64, 1.0, 0),
-    "spider": (beasts.spider, 64, 1.0, 0),
-    "spiderling": (beasts.spiderling, 64, 1.0, 0),
-    "bat": (beasts.bat, 64, 1.0, 14),
-    "wyvern": (beasts.wyvern, 96, 1.0, 18),
-    "golem": (bipeds.golem, 64, 1.0, 0),
-    "imp": (bipeds.imp, 64, 1.0, 0),
-    "skeleton": (bipeds.skeleton, 64, 1.0, 0),
-    "ogre": (bipeds.ogre, 96, 1.0, 0),
-    "necromancer": (bipeds.necromancer, 96, 1.0, 0),
-    "knight": (bipeds.knight, 64, 1.0, 0),
+    "goblin": (bipeds.goblin, 80, 1.2, 0),
+    "wolf": (beasts.wolf, 80, 1.15, 0),
+    "orc": (bipeds.orc, 80, 1.08, 0),
+    "shaman": (bipeds.shaman, 80, 1.0, 0),
+    "spider": (beasts.spider, 80, 1.15, 0),
+    "spiderling": (beasts.spiderling, 80, 1.2, 0),
+    "bat": (beasts.bat, 80, 1.2, 14),
+    "wyvern": (beasts.wyvern, 128, 1.1, 18),
+    "golem": (bipeds.golem, 80, 1.08, 0),
+    "imp": (bipeds.imp, 80, 1.2, 0),
+    "skeleton": (bipeds.skeleton, 80, 1.12, 0),
+    "ogre": (bipeds.ogre, 128, 1.05, 0),
+    "necromancer": (bipeds.necromancer, 128, 1.05, 0),
+    "knight": (bipeds.knight, 80, 1.12, 0),
 }
 
 
 def feet(size):
-    return size / 2, size * 0.86
+    return size / 2, size * 0.8
 
 
 def figure(defs, draw, facing, mode, t, scale, lift):
@@ -81,7 +81,7 @@ def unit_frames(defs, name):
         if style == "topple":
             # falls backwards (head to the left), sliding so the body stays on the canvas
             slide = PORTRAIT_HEIGHT[name] * scale * 0.45 * fall * fall
-            tr = "translate(%s %s) rotate(%s) scale(%s)" % (f(fx + slide), f(fy), f(-90 * fall * fall), f(scale))
+            tr = "translate(%s %s) rotate(%s) scale(%s)" % (f(fx + slide), f(fy - 7 * fall), f(-90 * fall * fall), f(scale))
         elif style == "flip":
             # rolls onto its back: the body turns over about its middle
             mid = BODY[name] * scale
