@@ -339,15 +339,20 @@ def paint_level(number, routes, places, theme_name):
         water |= here
         room = np.where(pond < radius + 160, -1, room)
 
-    # Roads: a worn edge, the dirt, two lighter ruts along the middle.
-    for line, width in road_lines:
-        d = segment_distance(xs, ys, line) + (wobble - 0.5) * 12
-        half = width / 2 + 16
-        edge = (d < half + 5) & (d >= half)
-        core = d < half
+    # Roads: a worn edge and the dirt, lighter along the middle; joined roads share one edge.
+    if road_lines:
+        inside = np.full((h, w), 1e9)  # distance past the road's edge, negative inside
+        middle = np.zeros((h, w))      # 1 on a road's centre line, 0 at its edge
+        for line, width in road_lines:
+            half = width / 2 + 16
+            d = segment_distance(xs, ys, line) + (wobble - 0.5) * 12
+            inside = np.minimum(inside, d - half)
+            middle = np.maximum(middle, 1 - np.clip(d / half, 0, 1))
+        edge = (inside < 5) & (inside >= 0)
+        core = inside < 0
         col[edge] = col[edge] * 0.55 + np.array(rgb(th["road"][0])) * 0.45
         rn = fractal(rng, w, h, (40, 12, 4), (0.5, 0.3, 0.2))
-        rc = ramp(0.25 + rn * 0.6 + (1 - np.clip(d / half, 0, 1)) * 0.15, th["road"])
+        rc = ramp(0.25 + rn * 0.6 + middle * 0.15, th["road"])
         col[core] = rc[core]
         pebbles = core & (rng.random((h, w)) < 0.004)
         col[pebbles] = np.array(rgb(th["road"][2]))
