@@ -19,6 +19,16 @@ FUR_LIGHT = P.BONE
 
 
 def wolf(p, facing, mode, t):
+    if facing == "side":
+        _wolf(p, facing, mode, t)
+        return
+    # seen end-on the wolf is narrow: draw it larger so it reads as big as from the side
+    q = p.sub()
+    _wolf(q, facing, mode, t)
+    p.group("scale(1.3)", q.out)
+
+
+def _wolf(p, facing, mode, t):
     lunge = 0.0
     jaw = 0.0
     if mode == "attack":

@@ -43,15 +43,20 @@ def walk_pose(t, look):
 ATTACK = [(20, 150), (175, 235), (120, 175), (70, 80)]
 
 
-def attack_pose(t):
-    k = min(len(ATTACK) - 1, int(round(t * (len(ATTACK) - 1))))
-    a, b = ATTACK[k]
+# casters lift the staff instead of swinging it over the head
+CAST = [(20, 150), (100, 190), (90, 170), (60, 120)]
+
+
+def attack_pose(t, look):
+    frames = CAST if look.weapon in ("totem", "skullstaff") else ATTACK
+    k = min(len(frames) - 1, int(round(t * (len(frames) - 1))))
+    a, b = frames[k]
     return dict(swing=0, bob=0, arm=0, wa=a, wb=b)
 
 
 def rig(p, facing, mode, t, look):
     if mode == "attack":
-        pose = attack_pose(t)
+        pose = attack_pose(t, look)
     elif mode == "hit":
         pose = dict(swing=10, bob=0, arm=-30, wa=110, wb=220)
     else:

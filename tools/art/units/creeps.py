@@ -21,7 +21,7 @@ FACINGS = ("down", "up", "side")
 # unit: (drawer, canvas size, scale, flying height)
 UNITS = {
     "goblin": (bipeds.goblin, 80, 1.2, 0),
-    "wolf": (beasts.wolf, 80, 1.15, 0),
+    "wolf": (beasts.wolf, 80, 1.08, 0),
     "orc": (bipeds.orc, 80, 1.08, 0),
     "shaman": (bipeds.shaman, 80, 1.0, 0),
     "spider": (beasts.spider, 80, 1.15, 0),
@@ -124,7 +124,7 @@ BODY = {"wolf": 13, "spider": 9, "spiderling": 5, "bat": 14, "wyvern": 20}
 
 # the height of the figure (feet to top of head, before flight) the portrait frames
 PORTRAIT_HEIGHT = {
-    "goblin": 34, "wolf": 30, "orc": 42, "shaman": 38, "spider": 26, "spiderling": 16, "bat": 24, "wyvern": 44,
+    "goblin": 34, "wolf": 30, "orc": 42, "shaman": 44, "spider": 26, "spiderling": 16, "bat": 24, "wyvern": 44,
     "golem": 46, "imp": 30, "skeleton": 40, "ogre": 70, "necromancer": 66, "knight": 42,
 }
 
