@@ -148,17 +148,29 @@ def _():
     return c
 
 
+def sword(c, cx, cy, length, angle):
+    """A sword centred on (cx, cy), its point toward `angle` degrees (0 = right, y down)."""
+    a = math.radians(angle)
+    ux, uy = math.cos(a), math.sin(a)
+    vx, vy = -uy, ux
+
+    def at(u, v):
+        return (cx + ux * u + vx * v, cy + uy * u + vy * v)
+    L = length / 2
+    c.shape(c.poly([at(-L * 0.35, -2.6), at(L * 0.8, -2.6), at(L, 0), at(L * 0.8, 2.6), at(-L * 0.35, 2.6)]), P.METAL,
+            width=1.2, grad=0.35)
+    c.shape(c.lines([at(-L * 0.38, -7), at(-L * 0.38, 7)], 3.2), P.GOLD, width=1.2)
+    c.shape(c.lines([at(-L * 0.45, 0), at(-L * 0.85, 0)], 3.4), P.WOOD, width=1.2)
+    c.shape(c.ellipse(*[v for p in (at(-L * 0.95, 0),) for v in (p[0] - 3, p[1] - 3, p[0] + 3, p[1] + 3)]), P.GOLD, width=1.2)
+
+
 @frame("gamescene/wave_direction1.png")
 def _():
     c = Canvas(64, 64)
     c.shape(c.ellipse(4, 4, 60, 60), P.GOLD, shadow=True, grad=0.35)
     c.shape(c.ellipse(9, 9, 55, 55), P.UI_RED, width=1, grad=0.3)
-    # crossed swords
-    for flip in (1, -1):
-        a, b = (32 - 14 * flip, 18), (32 + 12 * flip, 46)
-        c.shape(c.lines([a, b], 4.5), P.METAL, width=1.2)
-        gx, gy = 32 + 7 * flip, 38
-        c.shape(c.lines([(gx - 5, gy + 5 * flip * -1 + 0), (gx + 5, gy - 5 * flip * -1)], 3.5), P.GOLD_DARK, width=1)
+    sword(c, 32, 32, 40, -135)
+    sword(c, 32, 32, 40, -45)
     return c
 
 
@@ -303,11 +315,13 @@ def towericon(kind):
         c.shape(m, P.ICE, shadow=True, grad=0.35)
         c.shape(c.star(28, 28, 7, 4, 6, -90), P.WHITE, width=1)
     elif kind == "tesla":  # coil tower with a bolt
-        c.shape(c.poly([(20, 50), (36, 50), (32, 22), (24, 22)]), P.METAL, shadow=True)
-        for y in (28, 34, 40, 46):
-            c.paint(c.rrect(21, y, 35, y + 2, 1), P.GOLD_DARK)
-        c.shape(c.ellipse(18, 8, 38, 26), P.UI_BLUE, grad=0.45)
-        c.shape(c.poly([(40, 4), (30, 18), (37, 18), (29, 32), (46, 14), (39, 14), (46, 4)]), P.FIRE_LIGHT, width=1.5)
+        c.shape(c.poly([(16, 53), (34, 53), (30, 24), (20, 24)]), P.METAL, shadow=True)
+        for y in (29, 35, 41, 47):
+            c.paint(c.rrect(18, y, 32, y + 2.5, 1), P.GOLD_DARK)
+        c.glow(c.ellipse(12, 4, 38, 30), P.ICE, 3, 120)
+        c.shape(c.ellipse(13, 5, 37, 29), P.UI_BLUE, grad=0.45)
+        c.paint(c.ellipse(18, 9, 25, 15), P.WHITE, 170)
+        c.shape(c.poly([(46, 2), (34, 22), (42, 22), (33, 40), (54, 16), (45, 16), (53, 2)]), P.FIRE_LIGHT, width=1.5)
     elif kind == "flame":
         c.shape(c.poly([(28, 4), (40, 20), (44, 34), (38, 48), (28, 52), (16, 48), (11, 34), (16, 22), (22, 28)]),
                 P.FIRE, shadow=True, grad=0.3)
@@ -364,7 +378,7 @@ def _():
     c.shape(c.ellipse(2, 2, 62, 62), P.GOLD, shadow=True)
     c.shape(c.ellipse(7, 7, 57, 57), P.UI_BLUE, width=1, grad=0.3)
     # knight's helmet with a plume
-    c.shape(c.poly([(34, 14), (44, 6), (50, 10), (40, 20)]), P.UI_RED, width=1.5)
+    c.shape(c.poly([(34, 14), (42, 9), (47, 13), (40, 20)]), P.UI_RED, width=1.5)
     c.shape(c.poly([(18, 24), (22, 14), (32, 11), (42, 14), (46, 24), (46, 48), (18, 48)]), P.METAL, grad=0.4)
     c.shape(c.rrect(20, 27, 44, 31, 1), P.OUTLINE, outline=None, bevel=False)
     c.shape(c.rrect(30, 31, 34, 46, 1), P.OUTLINE, outline=None, bevel=False)
