@@ -93,3 +93,53 @@ def palette_picture(colours):
 def save(pic, path):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     pic.save(path, "PNG", optimize=False, compress_level=9)
+
+
+# Frames shown at their real size on the battle ground in the style guide's
+# sample picture: (atlas, name patterns), first matches in name order.
+SAMPLES = [
+    ("towers", ["archer1/base.png", "archer3/base.png", "mortar2/base.png", "frost3/base.png",
+                "tesla2/base.png", "flame3/base.png", "towerplace/stone.png"]),
+    ("creeps", ["goblin/walk_side_0001.png", "wolf/walk_side_0001.png", "orc/walk_side_0001.png",
+                "bat/walk_side_0001.png", "golem/walk_side_0001.png", "ogre/walk_side_0001.png",
+                "knight/walk_side_0001.png"]),
+    ("effects", ["arrow.png", "shell.png", "bolt.png", "explosion_0003.png", "ice_patch.png"]),
+    ("images", ["common/button_normal.png", "common/star_full.png", "common/icon_gold.png",
+                "common/icon_lives.png", "gamescene/icon_pause.png", "gamescene/towericon_archer.png"]),
+]
+
+
+def samples_picture(packed, ground):
+    """packed: atlas -> (sheet, frames) from atlas.pack. Rows of real-size
+    sprites on the ground colour, one row per atlas; None when nothing matched."""
+    rows = []
+    for atlas, names in SAMPLES:
+        if atlas not in packed:
+            continue
+        sheet, frames = packed[atlas]
+        by_name = {f.name: f for f in frames}
+        row = []
+        for n in names:
+            f = by_name.get(n)
+            if f is None:
+                continue
+            img = Image.new("RGBA", f.source_size, (0, 0, 0, 0))
+            img.paste(sheet.crop((f.x, f.y, f.x + f.size[0], f.y + f.size[1])), f.box[:2])
+            row.append(img)
+        if row:
+            rows.append(row)
+    if not rows:
+        return None
+    gap = 16
+    width = max(sum(i.size[0] for i in r) + gap * (len(r) + 1) for r in rows)
+    height = sum(max(i.size[1] for i in r) for r in rows) + gap * (len(rows) + 1)
+    pic = Image.new("RGBA", (width, height), ground + (255,))
+    y = gap
+    for r in rows:
+        x = gap
+        tallest = max(i.size[1] for i in r)
+        for img in r:
+            pic.alpha_composite(img, (x, y + tallest - img.size[1]))
+            x += img.size[0] + gap
+        y += tallest + gap
+    return pic.convert("RGB")
