@@ -81,32 +81,34 @@ class MaxRects:
         return x, y
 
     def _split(self, x, y, w, h):
-        result = []
+        untouched, pieces = [], []
         for fx, fy, fw, fh in self.free:
             if x >= fx + fw or x + w <= fx or y >= fy + fh or y + h <= fy:
-                result.append((fx, fy, fw, fh))
+                untouched.append((fx, fy, fw, fh))
                 continue
             if x > fx:
-                result.append((fx, fy, x - fx, fh))
+                pieces.append((fx, fy, x - fx, fh))
             if x + w < fx + fw:
-                result.append((x + w, fy, fx + fw - x - w, fh))
+                pieces.append((x + w, fy, fx + fw - x - w, fh))
             if y > fy:
-                result.append((fx, fy, fw, y - fy))
+                pieces.append((fx, fy, fw, y - fy))
             if y + h < fy + fh:
-                result.append((fx, y + h, fw, fy + fh - y - h))
-        # Drop rectangles held inside others.
-        result = sorted(set(result))
+                pieces.append((fx, y + h, fw, fy + fh - y - h))
+        # Untouched rectangles held none of each other before; only the new
+        # pieces can be held inside another, or hold an untouched one.
+        pieces = sorted(set(pieces))
         kept = []
-        for i, a in enumerate(result):
-            inside = False
-            for j, b in enumerate(result):
-                if i != j and b[0] <= a[0] and b[1] <= a[1] and a[0] + a[2] <= b[0] + b[2] \
-                        and a[1] + a[3] <= b[1] + b[3] and (a != b or j < i):
-                    inside = True
-                    break
-            if not inside:
-                kept.append(a)
-        self.free = kept
+        for i, a in enumerate(pieces):
+            if any(_inside(a, b) for b in untouched) or \
+                    any(j != i and _inside(a, b) and (a != b) for j, b in enumerate(pieces)):
+                continue
+            kept.append(a)
+        untouched = [a for a in untouched if not any(_inside(a, b) for b in kept)]
+        self.free = untouched + kept
+
+
+def _inside(a, b):
+    return b[0] <= a[0] and b[1] <= a[1] and a[0] + a[2] <= b[0] + b[2] and a[1] + a[3] <= b[1] + b[3]
 
 
 def _try_pack(shapes, width, height):
