@@ -1,7 +1,7 @@
 """Towers and tower places.
 
-Every frame of one tower shares one 128x128 canvas with the ground centre at
-(64, 100), so the base, the turning top and the firing frames lie over each
+Every frame of one tower shares one 144x144 canvas with the ground centre at
+(72, 112), so the base, the turning top and the firing frames lie over each
 other without offsets. Level 1 is wood, level 2 stone, level 3 stone with gold
 and crystal; each level is also bigger and carries more ornament.
 """
@@ -12,8 +12,8 @@ import random
 import palette as P
 from kit import Defs, Frame, Pen, f, polar, render
 
-W, H = 128, 128
-GX, GY = 64, 100
+W, H = 144, 144
+GX, GY = 72, 112
 ANGLES = list(range(0, 360, 45))
 TURNING = ("archer", "mortar", "ballista", "flame")
 STILL = ("frost", "tesla", "arcane", "poison")
@@ -24,7 +24,7 @@ ACCENT = {
     "archer": P.UI_GREEN, "mortar": P.UI_RED, "frost": P.ICE_DARK, "tesla": P.UI_BLUE,
     "flame": P.FIRE, "arcane": P.ARCANE, "ballista": P.WOOD_DARK, "poison": P.POISON,
 }
-SCALE = {1: 0.82, 2: 0.92, 3: 1.0}
+SCALE = {1: 0.92, 2: 1.04, 3: 1.16}
 
 
 def wall_colour(level):
@@ -310,7 +310,7 @@ def base_square(p, level, w, h):
 def still_tower(p, kind, level, state):
     """Towers that do not turn. state: 'base' draws the body, 'idle'/'fire' the top piece."""
     s = SCALE[level]
-    t = {"frost": 44, "tesla": 50, "arcane": 52, "poison": 22}[kind] * s + (level - 1) * 3
+    t = {"frost": 44, "tesla": 50, "arcane": 52, "poison": 28}[kind] * s + (level - 1) * 3
     w = {"frost": 50, "tesla": 40, "arcane": 38, "poison": 60}[kind] * s
     top = GY - t
     ry = w * 0.28
@@ -319,20 +319,27 @@ def still_tower(p, kind, level, state):
             # a cauldron: a round-bellied pot on stone feet
             for dx in (-w * 0.35, w * 0.35):
                 p.rect(GX + dx - 3, GY - 8, 6, 10, P.STONE_DARK, r=1.5)
-            metal = {1: P.STONE_DARK, 2: P.STONE_DARK, 3: P.GOLD_DARK}[level]
+            metal = {1: P.WOOD, 2: P.STONE_DARK, 3: P.GOLD_DARK}[level]
             p.path("M %s %s C %s %s %s %s %s %s C %s %s %s %s %s %s Z" % (
                 f(GX - w / 2), f(top), f(GX - w * 0.62), f(GY - 2), f(GX - w * 0.2), f(GY + 4), f(GX), f(GY + 4),
                 f(GX + w * 0.2), f(GY + 4), f(GX + w * 0.62), f(GY - 2), f(GX + w / 2), f(top)), metal)
             p.add('<path d="M %s %s C %s %s %s %s %s %s" fill="none" stroke="%s" stroke-width="2" opacity="0.6"/>' % (
                 f(GX - w * 0.42), f(top + 6), f(GX - w * 0.5), f(GY - 8), f(GX - w * 0.25), f(GY - 1), f(GX - w * 0.08),
                 f(GY), P.STONE_LIGHT))
-            if level >= 2:
+            if level == 1:
+                # a wooden vat: staves and two iron hoops
+                for k in range(1, 6):
+                    x = GX - w * 0.45 + w * 0.9 * k / 6
+                    p.line([(x, top + 3), (x + (x - GX) * 0.15, GY - 2)], P.WOOD_DARK, 1, opacity=0.8)
+                for yy in (top + 6, GY - 8):
+                    p.rect(GX - w * 0.53, yy, w * 1.06, 3, P.STONE_DARK, r=1.5, width=1)
+            else:
                 p.rect(GX - w * 0.52, top + 5, w * 1.04, 3.5, P.WOOD if level == 2 else P.GOLD, r=1.5, width=1)
             if level == 3:
                 p.circle(GX, top + 16, 4.5, P.BONE, width=1)  # skull badge
                 p.circle(GX - 1.6, top + 15.5, 1.1, P.OUTLINE, line=False, flat=True)
                 p.circle(GX + 1.6, top + 15.5, 1.1, P.OUTLINE, line=False, flat=True)
-            p.ellipse(GX, top, w / 2 + 2, ry + 1.5, P.STONE if level < 3 else P.GOLD)
+            p.ellipse(GX, top, w / 2 + 2, ry + 1.5, {1: P.WOOD_LIGHT, 2: P.STONE, 3: P.GOLD}[level])
             p.ellipse(GX, top + 0.5, w / 2 - 2, ry - 1.5, P.shade(P.POISON, 0.55), flat=True)
             for dx in (-w * 0.5 - 2, w * 0.5 + 2):
                 p.circle(GX + dx, top + 3, 2.6, P.METAL, width=1)
@@ -495,8 +502,8 @@ def tower_frames(defs):
 
 def place_frames(defs):
     frames = []
-    pw, ph = 96, 64
-    cx, cy = 48, 34
+    pw, ph = 96, 68
+    cx, cy = 48, 38
     for look in ("wood", "stone", "none", "undug"):
         p = Pen(defs)
         rx, ry = 36, 20
