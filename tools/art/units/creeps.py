@@ -41,7 +41,7 @@ def feet(size):
     return size / 2, size * 0.8
 
 
-def figure(defs, draw, facing, mode, t, scale, lift):
+def figure(defs, draw, facing, mode, t):
     q = Pen(defs)
     draw(q, facing, mode, t)
     return q.out
@@ -66,15 +66,15 @@ def unit_frames(defs, name):
             t = i / WALK_FRAMES
             bob = fly * 0.15 * math.sin(2 * math.pi * t) if fly else 0.0
             frames.append(Frame("%s/walk_%s_%04d.png" % (name, facing, i + 1), size, size,
-                                put(figure(defs, draw, facing, "walk", t, scale, 0), bob), shadow=shadow()))
+                                put(figure(defs, draw, facing, "walk", t), bob), shadow=shadow()))
         for i in range(ATTACK_FRAMES):
             t = i / (ATTACK_FRAMES - 1)
             frames.append(Frame("%s/attack_%s_%04d.png" % (name, facing, i + 1), size, size,
-                                put(figure(defs, draw, facing, "attack", t, scale, 0)), shadow=shadow()))
+                                put(figure(defs, draw, facing, "attack", t)), shadow=shadow()))
     # death: the body topples (or drops out of the air) and fades into a wisp
     for i in range(DEATH_FRAMES):
         t = i / (DEATH_FRAMES - 1)
-        inner = figure(defs, draw, "side", "hit", t, scale, 0)
+        inner = figure(defs, draw, "side", "hit", t)
         fall = min(1.0, t * 1.6)
         op = 1.0 if t < 0.55 else max(0.0, 1 - (t - 0.55) / 0.45)
         style = DEATH.get(name, "topple")
@@ -103,7 +103,7 @@ def unit_frames(defs, name):
         frames.append(Frame("%s/death_%04d.png" % (name, i + 1), size, size, p.markup(),
                             shadow=shadow(0, 1 - 0.5 * t)))
     # portrait: the down-facing figure, larger, head and shoulders on a round backdrop
-    inner = figure(defs, draw, "down", "walk", 0.25, scale, 0)
+    inner = figure(defs, draw, "down", "walk", 0.25)
     p = Pen(defs)
     p.circle(32, 32, 29, P.PARCHMENT_DARK, flat=False)
     p.circle(32, 32, 25.5, P.light(P.PARCHMENT, 0.2), line=False, flat=True)
