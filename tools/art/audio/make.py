@@ -18,6 +18,9 @@ import wave
 
 import numpy as np
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import artlib  # noqa: E402
+
 RATE = 22050
 SOUND_FONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 KINDS = ["archer", "mortar", "frost", "tesla", "flame", "arcane", "ballista", "poison"]
@@ -460,9 +463,18 @@ def render(song, seconds, path):
         mid = os.path.join(tmp, "song.mid")
         raw = os.path.join(tmp, "song.raw")
         song.write(mid)
-        subprocess.run(["fluidsynth", "-n", "-i", "-q", "-R", "1", "-C", "0", "-g", "0.6",
-                        "-r", str(RATE), "-O", "s16", "-T", "raw", "-F", raw, SOUND_FONT, mid],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not os.path.isfile(SOUND_FONT):
+            raise artlib.ArtError("audio/make.py: no sound font at %s (tools/art/bootstrap installs fluid-soundfont-gm)"
+                                  % SOUND_FONT)
+        try:
+            subprocess.run(["fluidsynth", "-n", "-i", "-q", "-R", "1", "-C", "0", "-g", "0.6",
+                            "-r", str(RATE), "-O", "s16", "-T", "raw", "-F", raw, SOUND_FONT, mid],
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        except FileNotFoundError:
+            raise artlib.ArtError("audio/make.py: fluidsynth is not installed (tools/art/bootstrap installs it)")
+        except subprocess.CalledProcessError as e:
+            raise artlib.ArtError("audio/make.py: fluidsynth failed on %s: %s"
+                                  % (os.path.basename(path), e.stderr.decode("utf-8", "replace").strip()))
         data = np.frombuffer(open(raw, "rb").read(), dtype="<i2").astype(float).reshape(-1, 2)
     mono = data.mean(axis=1) / 32768.0
     n = int(round(seconds * RATE))
@@ -497,13 +509,11 @@ def sounds_xml(effect_names):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make.py STAGE")
-    stage = sys.argv[1]
+    stage = artlib.stage_from_argv()
     only = os.environ.get("AUDIO_ONLY", "")  # "effects" or "music" while working on one half
     fx = effects() if only != "music" else {}
     if fx and sorted(fx) != sorted(EFFECT_NAMES):
-        sys.exit("audio/make.py: effect list and EFFECT_NAMES differ: %s" % sorted(set(fx) ^ set(EFFECT_NAMES)))
+        raise artlib.ArtError("audio/make.py: effect list and EFFECT_NAMES differ: %s" % sorted(set(fx) ^ set(EFFECT_NAMES)))
     for name, samples in sorted(fx.items()):
         write_wav(os.path.join(stage, "files/audio/sound_wav", name + ".wav"), samples)
     if only != "effects":

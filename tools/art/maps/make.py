@@ -17,12 +17,13 @@ import sys
 import xml.etree.ElementTree as ET
 
 import numpy as np
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageChops, ImageDraw
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "ui"))
-from paint import SS, Canvas, P, grain, mix_rgb, rgb, save  # noqa: E402
+from paint import SS, Canvas, P, grain, rgb  # noqa: E402
+import artlib  # noqa: E402
 
 MAP_W, MAP_H = 1366, 768
 
@@ -422,7 +423,6 @@ def paint_campaign():
     # Land and sea: the sea runs along the south and east, the land rises to mountains in the north.
     coast = 0.62 * w + 220 * np.sin(ys / 180) + (n - 0.5) * 260 - (ys - h) * 0.15
     sea = (xs > coast) | (ys > h - 90 - (n - 0.5) * 160 + 60 * np.sin(xs / 140))
-    height = 1 - ys / h * 0.8 + (n - 0.5) * 0.6
     col = ramp(0.15 + (n - 0.3) * 1.4, (P.GRASS_DARK, P.GRASS, P.GRASS_LIGHT))
     # autumn south-west, snow in the north, sand along the shore
     north = np.clip((260 - ys) / 200 + (n - 0.5), 0, 1)[..., None]
@@ -500,7 +500,6 @@ def bricks(c, mask, x0, y0, x1, y1, s, row=5.0, brick=9.0):
             x += brick
         y += row
         k += 1
-    from PIL import ImageChops
     c.paint(ImageChops.multiply(lines, mask), P.STONE_DARK, 150)
 
 
@@ -557,7 +556,6 @@ def castle_sprite(size):
     # the gate: a dark arch with its portcullis
     gate = c.rrect(40 * s, (70 + Y) * s, 60 * s, (98 + Y) * s, 10 * s)
     c.shape(gate, "#2a1d14", grad=0.1, width=1.5, bevel=False)
-    from PIL import ImageChops
     bars = c.mask()
     d = ImageDraw.Draw(bars)
     for x in range(42, 60, 3):
@@ -649,19 +647,12 @@ def smooth(points, rounds):
     return points
 
 
-def save_jpg(img, path):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    img.save(path, quality=86, optimize=True, progressive=False, subsampling="4:2:0")
-
-
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make.py STAGE")
-    stage = sys.argv[1]
+    stage = artlib.stage_from_argv()
     only = os.environ.get("MAPS_ONLY", "")  # "levels", "campaign", "title" or "decorations" while working on one
     if only in ("", "decorations"):
         for name, fn in DECORATIONS.items():
-            save(fn().result(), os.path.join(stage, "atlases/images", name))
+            artlib.save_frame(fn().result(), stage, "images", name)
     if only in ("", "levels"):
         for path in sorted(glob.glob(os.path.join(ROOT, "Resources/ini/maps/map*.xml"))):
             m = re.fullmatch(r"map(\d+)\.xml", os.path.basename(path))
@@ -673,11 +664,11 @@ def main():
                 continue
             routes, places = level
             picture = paint_level(number, routes, places, theme_of(number))
-            save_jpg(picture, os.path.join(stage, "files/images/maps/map%d.jpg" % number))
+            artlib.save_file(picture, stage, "images/maps/map%d.jpg" % number)
     if only in ("", "campaign"):
-        save_jpg(paint_campaign(), os.path.join(stage, "files/images/campaign_map.jpg"))
+        artlib.save_file(paint_campaign(), stage, "images/campaign_map.jpg")
     if only in ("", "title"):
-        save_jpg(paint_title(), os.path.join(stage, "files/images/title.jpg"))
+        artlib.save_file(paint_title(), stage, "images/title.jpg")
 
 
 if __name__ == "__main__":

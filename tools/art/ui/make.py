@@ -11,7 +11,8 @@ import sys
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from paint import SS, Canvas, P, grain, save, solid  # noqa: E402
+from paint import SS, Canvas, P, grain  # noqa: E402
+import artlib  # noqa: E402
 
 KINDS = ["archer", "mortar", "frost", "tesla", "flame", "arcane", "ballista", "poison"]
 FRAMES = {}
@@ -593,21 +594,19 @@ def fire_particle():
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make.py STAGE")
-    stage = sys.argv[1]
-    only = os.environ.get("UI_ONLY")
+    stage = artlib.stage_from_argv()
+    only = os.environ.get("UI_ONLY")  # part of a frame name, while working on a few
     for name, fn in FRAMES.items():
         if only and only not in name:
             continue
         try:
             img = fn().result()
         except Exception as e:  # name the frame that failed
-            sys.exit("ui/make.py: frame %s: %s" % (name, e))
-        save(img, os.path.join(stage, "atlases/images", name))
-    save(progbar(True).result(), os.path.join(stage, "files/images/progbar1.png"))
-    save(progbar(False).result(), os.path.join(stage, "files/images/progbar2.png"))
-    save(fire_particle(), os.path.join(stage, "files/images/fire.png"))
+            raise artlib.ArtError("ui/make.py: frame images::%s: %s" % (name, e))
+        artlib.save_frame(img, stage, "images", name)
+    artlib.save_file(progbar(True).result(), stage, "images/progbar1.png")
+    artlib.save_file(progbar(False).result(), stage, "images/progbar2.png")
+    artlib.save_file(fire_particle(), stage, "images/fire.png")
 
 
 if __name__ == "__main__":

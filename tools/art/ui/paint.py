@@ -21,11 +21,6 @@ def rgb(c):
     return P.rgb(c) if isinstance(c, str) else tuple(c[:3])
 
 
-def mix_rgb(a, b, t):
-    a, b = rgb(a), rgb(b)
-    return tuple(int(round(x + (y - x) * t)) for x, y in zip(a, b))
-
-
 class Canvas:
     """An RGBA picture drawn at SS times its design size."""
 
@@ -173,8 +168,3 @@ def grain(seed, strength=18, scale=(1, 6)):
         arr[..., :3] = np.clip(arr[..., :3] + n[..., None] * strength / 40, 0, 255)
         return Image.fromarray(arr.astype(np.uint8), "RGBA")
     return apply
-
-
-def save(img, path):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    img.save(path, optimize=True)
