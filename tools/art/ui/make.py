@@ -570,13 +570,15 @@ FRAMES["mapscene/flag_bonus.png"] = lambda: flag(P.ARCANE, "crown")
 # --- plain files -----------------------------------------------------------------------
 
 def progbar(fill):
-    """A bar drawn left to right by the progress timer: 200x20, rounded."""
+    """The loading bar, 200x20: the track (progbar1) and the fill drawn over it left to right (progbar2),
+    inset so a full bar sits inside the track's rim."""
     c = Canvas(200, 20)
     if fill:
-        c.shape(c.rrect(2, 2, 198, 18, 7), P.UI_GREEN, width=1.5, grad=0.35)
-        c.paint(c.rrect(6, 4, 194, 8, 2), P.WHITE, 80)
+        c.shape(c.rrect(4, 4, 196, 16, 5), P.GOLD, width=0, grad=0.35)
+        c.paint(c.rrect(7, 5, 193, 8, 1.5), P.WHITE, 110)
     else:
-        c.shape(c.rrect(2, 2, 198, 18, 7), P.shade(P.UI_WOOD, 0.6), width=1.5, grad=-0.2)
+        c.shape(c.rrect(1, 1, 199, 19, 8), P.UI_WOOD, width=1, grad=0.3)
+        c.shape(c.rrect(4, 4, 196, 16, 5), P.shade(P.UI_WOOD, 0.45), outline=None, grad=-0.2, bevel=False)
     return c
 
 
@@ -604,8 +606,8 @@ def main():
         except Exception as e:  # name the frame that failed
             raise artlib.ArtError("ui/make.py: frame images::%s: %s" % (name, e))
         artlib.save_frame(img, stage, "images", name)
-    artlib.save_file(progbar(True).result(), stage, "images/progbar1.png")
-    artlib.save_file(progbar(False).result(), stage, "images/progbar2.png")
+    artlib.save_file(progbar(False).result(), stage, "images/progbar1.png")
+    artlib.save_file(progbar(True).result(), stage, "images/progbar2.png")
     artlib.save_file(fire_particle(), stage, "images/fire.png")
 
 
