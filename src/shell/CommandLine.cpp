@@ -37,7 +37,9 @@ std::string usageText() {
            "  --window WxH         window size instead of the one chosen from the screen\n"
            "  --store-fails        answer every purchase with a failure (for testing shops)\n"
            "  --preview PATH       show the description PATH (e.g. ini/dialogs/x.xml) instead of\n"
-           "                       the game, rebuilt whenever it or a template it uses changes\n";
+           "                       the game, rebuilt whenever it or a template it uses changes;\n"
+           "                       an atlas (images/towers.plist) shows its frames with their\n"
+           "                       names, a sound (audio/sound_wav/x.wav) plays on every click\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
