@@ -163,23 +163,36 @@ def top_archer(p, level, firing):
     p.ellipse(1.5 * s, 0, 2.6 * s, 3.4 * s, P.shade(cloak, 0.55), line=False, flat=True)
 
 
-def top_mortar(p, level, firing):
-    s = SCALE[level]
+def top_mortar(p, level, firing, angle, px, py):
+    """A squat mortar on a turntable, its muzzle raised high and leaning toward the target.
+
+    Drawn in screen space: the barrel points up out of the picture, so it cannot
+    simply be turned like the flat weapons."""
+    s = SCALE[level] * 1.55
     metal = P.STONE_DARK if level < 3 else P.GOLD_DARK
-    p.circle(0, 0, 13 * s, P.WOOD if level == 1 else P.STONE_DARK)
-    p.circle(0, 0, 10 * s, P.WOOD_LIGHT if level == 1 else P.STONE)
-    back = -3 if firing else 0
-    # fat short barrel
-    p.poly([(back - 6 * s, -8 * s), (back + 14 * s, -7 * s), (back + 14 * s, 7 * s), (back - 6 * s, 8 * s)], P.STONE_DARK)
-    p.rect(back + 10 * s, -9 * s, 6 * s, 18 * s, metal, r=2)
-    p.ellipse(back + 16 * s, 0, 3 * s, 7 * s, P.OUTLINE, flat=True)
-    for bx in (-2, 5):
-        p.rect(back + bx * s, -8.5 * s, 2.4 * s, 17 * s, P.GOLD if level == 3 else P.METAL, r=1, width=1)
-    p.circle(back - 7 * s, 0, 4 * s, metal)
+    band = {1: P.METAL, 2: P.METAL, 3: P.GOLD}[level]
+    dx, dy = math.cos(math.radians(angle)), -math.sin(math.radians(angle)) * 0.78
+    p.ellipse(px, py + 2, 11 * s, 7 * s, P.WOOD if level == 1 else P.STONE_DARK)
+    p.ellipse(px, py + 1, 8 * s, 5 * s, P.WOOD_LIGHT if level == 1 else P.STONE)
+    kick = -2 if firing else 0
+    mx, my = px + dx * (8 + kick) * s, py + dy * (8 + kick) * s - 8 * s
+    # barrel: a tapered tube from the breech to the raised muzzle
+    nx, ny = -(my - py), (mx - px)
+    n = math.hypot(nx, ny) or 1
+    nx, ny = nx / n, ny / n
+    p.poly([(px + nx * 6 * s, py + ny * 6 * s), (mx + nx * 5 * s, my + ny * 5 * s), (mx - nx * 5 * s, my - ny * 5 * s),
+            (px - nx * 6 * s, py - ny * 6 * s)], metal)
+    for k in (0.35, 0.7):
+        bx, by = px + (mx - px) * k, py + (my - py) * k
+        w_ = 6 * s - k * 1.2 * s
+        p.line([(bx + nx * w_, by + ny * w_), (bx - nx * w_, by - ny * w_)], band, 2)
+    p.circle(px, py, 4.2 * s, metal)
+    p.ellipse(mx, my, 5.6 * s, 4.2 * s, band)
+    p.ellipse(mx, my, 3.8 * s, 2.8 * s, P.OUTLINE, flat=True, line=False)
     if firing:
-        for i, (dx, dy, r) in enumerate(((22, 0, 7), (28, -5, 5), (29, 6, 4.5), (18, 7, 4))):
-            p.circle(back + dx * s, dy * s, r * s, P.STONE_LIGHT if i else P.FIRE_LIGHT, width=1)
-        p.circle(back + 21 * s, 0, 3.6 * s, P.FIRE, line=False)
+        for i, (ox, oy, r) in enumerate(((0, -5, 5), (-5, -10, 4), (4, -12, 4.5), (0, -16, 3.4))):
+            p.circle(mx + ox * s * 0.6, my + oy * s * 0.6, r * s * 0.6, P.STONE_LIGHT if i else P.FIRE_LIGHT, width=1)
+        p.ellipse(mx, my, 3.4 * s, 2.4 * s, P.FIRE, line=False, flat=True)
 
 
 def top_ballista(p, level, firing):
@@ -228,7 +241,7 @@ def top_flame(p, level, firing):
         p.circle(21 * s, 0, 2.2 * s, P.FIRE_LIGHT, line=False)
 
 
-TOP = {"archer": top_archer, "mortar": top_mortar, "ballista": top_ballista, "flame": top_flame}
+TOP = {"archer": top_archer, "ballista": top_ballista, "flame": top_flame}
 
 
 # --- bases ---
@@ -479,6 +492,11 @@ def tower_frames(defs):
                 pivot_y = top - (2 if kind != "ballista" else 0)
                 for firing in (False, True):
                     for a in ANGLES:
+                        if kind == "mortar":
+                            o = Pen(defs)
+                            top_mortar(o, level, firing, a, GX, pivot_y)
+                            frames.append(Frame(name + "%s_%d.png" % ("fire" if firing else "top", a), W, H, o.markup()))
+                            continue
                         q = Pen(defs)
                         TOP[kind](q, level, firing)
                         tr = "translate(%s %s) scale(1.3 1.02) rotate(%d)" % (f(GX), f(pivot_y), -a)
