@@ -78,7 +78,8 @@ def ramp(t, colours):
 # --- level files -------------------------------------------------------------------------
 
 def read_level(path):
-    """Routes (lists of main points, y up) and tower places of a level file, or None with a message."""
+    """Routes (lists of main points, y up), tower places and the picture number the level names
+    (its root's `index`, or None) of a level file, or None with a message."""
     try:
         root = ET.parse(path).getroot()
     except (ET.ParseError, OSError) as e:
@@ -113,7 +114,23 @@ def read_level(path):
             places.append((float(place.get("x")), float(place.get("y"))))
         except (TypeError, ValueError):
             print("maps/make.py: %s: tower place %s has no numbers x, y; skipped" % (path, place.get("name")))
-    return routes, places
+    picture = None
+    if root.get("index") is not None:
+        try:
+            picture = int(root.get("index"))
+        except ValueError:
+            print("maps/make.py: %s: index %r is not a number; the level's own number is used" % (path, root.get("index")))
+    return routes, places, picture
+
+
+def level_files(folder):
+    """Level number -> the file the game reads for it: map<N>_d.xml when there is one, else map<N>.xml."""
+    found = {}
+    for path in sorted(glob.glob(os.path.join(folder, "map*.xml"))):
+        m = re.fullmatch(r"map(\d+)(_d)?\.xml", os.path.basename(path))
+        if m and (m.group(2) or int(m.group(1)) not in found):
+            found[int(m.group(1))] = path
+    return found
 
 
 def to_image(points, h=MAP_H):
@@ -654,17 +671,20 @@ def main():
         for name, fn in DECORATIONS.items():
             artlib.save_frame(fn().result(), stage, "images", name)
     if only in ("", "levels"):
-        for path in sorted(glob.glob(os.path.join(ROOT, "Resources/ini/maps/map*.xml"))):
-            m = re.fullmatch(r"map(\d+)\.xml", os.path.basename(path))
-            if not m:
-                continue  # map<N>_d.xml and others share the picture of map<N>
-            number = int(m.group(1))
+        pictures = {}  # picture number -> (level number, routes, places)
+        for number, path in sorted(level_files(os.path.join(ROOT, "Resources/ini/maps")).items()):
             level = read_level(path)
             if level is None:
                 continue
-            routes, places = level
-            picture = paint_level(number, routes, places, theme_of(number))
-            artlib.save_file(picture, stage, "images/maps/map%d.jpg" % number)
+            routes, places, picture = level
+            picture = number if picture is None else picture
+            if picture in pictures and pictures[picture][0] == picture:
+                print("maps/make.py: %s: shares map%d.jpg, painted from level %d's routes" % (path, picture, picture))
+                continue
+            pictures[picture] = (number, routes, places)
+        for picture, (number, routes, places) in sorted(pictures.items()):
+            artlib.save_file(paint_level(picture, routes, places, theme_of(picture)), stage,
+                             "images/maps/map%d.jpg" % picture)
     if only in ("", "campaign"):
         artlib.save_file(paint_campaign(), stage, "images/campaign_map.jpg")
     if only in ("", "title"):
