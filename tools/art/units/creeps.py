@@ -102,16 +102,23 @@ def unit_frames(defs, name):
                          line=False, flat=True, opacity=0.75 * (1 - k))
         frames.append(Frame("%s/death_%04d.png" % (name, i + 1), size, size, p.markup(),
                             shadow=shadow(0, 1 - 0.5 * t)))
-    # portrait: the down-facing figure, larger, head and shoulders on a round backdrop
+    # portrait: the down-facing figure on a round backdrop
     inner = figure(defs, draw, "down", "walk", 0.25)
     p = Pen(defs)
     p.circle(32, 32, 29, P.PARCHMENT_DARK, flat=False)
     p.circle(32, 32, 25.5, P.light(P.PARCHMENT, 0.2), line=False, flat=True)
     hgt = PORTRAIT_HEIGHT.get(name, 34)
-    k = 44.0 / hgt
+    if draw.__module__ == "bipeds":
+        # head and shoulders: the figure half again larger than the frame, its crown near the top
+        k = 64.0 / hgt
+        top = 9 + hgt * k
+    else:
+        # beasts show their whole shape
+        k = 44.0 / hgt
+        top = 30 + hgt * k * 0.62
     p.add('<clipPath id="pc_%s"><circle cx="32" cy="32" r="27.5"/></clipPath>' % name)
     p.add('<g clip-path="url(#pc_%s)"><g transform="translate(32 %s) scale(%s)">%s</g></g>' % (
-        name, f(30 + hgt * k * 0.62), f(k), "".join(inner)))
+        name, f(top), f(k), "".join(inner)))
     p.add('<circle cx="32" cy="32" r="28" fill="none" stroke="%s" stroke-width="3"/>' % P.GOLD_DARK)
     p.add('<circle cx="32" cy="32" r="28" fill="none" stroke="%s" stroke-width="1.2"/>' % P.GOLD)
     frames.append(Frame("%s/icon.png" % name, 64, 64, p.markup()))
