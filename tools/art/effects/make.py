@@ -49,7 +49,10 @@ def bolt(defs):
     p.line([(34, 5), (40, 6.5)], P.WHITE, 0.8, opacity=0.8)
     for dy in (-1, 1):
         p.poly([(4, 6.5), (11, 6.5), (8, 6.5 + dy * 4.5), (2, 6.5 + dy * 4.5)], P.GOLD, width=0.9)
-    return Frame("bolt.png", 46, 14, p.markup())
+    # drawn long, shown at a projectile's size
+    q = Pen(defs)
+    q.group("translate(2.5 1.5) scale(0.72)", p.out)
+    return Frame("bolt.png", 38, 14, q.markup())
 
 
 def frost_shard(defs):
