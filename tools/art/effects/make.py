@@ -281,22 +281,23 @@ def lightning_strike(defs):
 def firerain(defs):
     """A falling fireball: frames 1-3 in the air, 4-6 the burst on landing."""
     frames = []
+    cx, ground = 22, 62
     for i in range(6):
         p = Pen(defs)
         if i < 3:
-            y = 20 + i * 14
-            p.path("M %s %s Q %s %s %s %s Q %s %s %s %s Z" % (f(16), f(y + 7), f(4), f(y - 6), f(10), f(y - 26),
-                                                             f(24), f(y - 6), f(16), f(y + 7)), P.FIRE, line=False, flat=True,
-                   opacity=0.7)
-            p.circle(16, y, 7, P.FIRE)
-            p.circle(16, y, 4, P.FIRE_LIGHT, line=False, flat=True)
+            y = 30 + i * 12
+            p.path("M %s %s Q %s %s %s %s Q %s %s %s %s Z" % (f(cx), f(y + 7), f(cx - 12), f(y - 6), f(cx - 6), f(y - 26),
+                                                             f(cx + 8), f(y - 6), f(cx), f(y + 7)), P.FIRE, line=False,
+                   flat=True, opacity=0.7)
+            p.circle(cx, y, 7, P.FIRE)
+            p.circle(cx, y, 4, P.FIRE_LIGHT, line=False, flat=True)
         else:
             k = (i - 2) / 3
-            p.ellipse(16, 60, 6 + 10 * k, 3 + 4 * k, P.FIRE, line=False, flat=True, opacity=1 - k * 0.6)
+            p.ellipse(cx, ground, 6 + 10 * k, 3 + 4 * k, P.FIRE, line=False, flat=True, opacity=1 - k * 0.6)
             for a in range(200, 341, 35):
-                x, y = polar(16, 60, 6 + 10 * k, a)
+                x, y = polar(cx, ground, 6 + 10 * k, a)
                 p.circle(x, y, 2.4 * (1.2 - k), P.FIRE_LIGHT, line=False, flat=True)
-        frames.append(Frame("firerain_%04d.png" % (i + 1), 32, 72, p.markup(), outline=False, glow=(P.FIRE, 2)))
+        frames.append(Frame("firerain_%04d.png" % (i + 1), 44, 80, p.markup(), outline=False, glow=(P.FIRE, 2)))
     return frames
 
 
@@ -373,7 +374,8 @@ def arcs(defs):
         for _ in range(2):
             j = rnd.randint(2, 9)
             x, y = main[j]
-            br = jagged(rnd, x, y, x + rnd.uniform(12, 22), y + rnd.choice((-1, 1)) * rnd.uniform(5, 10), 3, 2)
+            end_y = min(H - 5, max(5, y + rnd.choice((-1, 1)) * rnd.uniform(5, 10)))
+            br = jagged(rnd, x, y, x + rnd.uniform(12, 22), end_y, 3, 2)
             bolt_lines(p, br, 0.8)
         frames.append(Frame(name + ".png", W, H, p.markup(), outline=False))
     for k in range(5):
@@ -392,6 +394,10 @@ def main(argv):
     fx = [arrow(defs), shell(defs), bolt(defs), frost_shard(defs), arcane_orb(defs), poison_glob(defs), laser(defs),
           dynamite(defs), mine(defs), icebomb(defs), firebomb(defs)]
     fx += sparks(defs) + flames(defs) + patches(defs) + lightning_strike(defs) + firerain(defs) + explosion(defs)
+    for fr in fx:
+        # small drawings fill their box; leave room for the outline and the glow
+        if (fr.outline or fr.glow) and not fr.path.startswith(("lightning_", "firerain_")):
+            fr.margin = 4
     render(fx, defs, stage, "effects", SOURCE)
     render(splash(defs), defs, stage, "splash", SOURCE)
     render(arcs(defs), defs, stage, "tesla_lighting", SOURCE)

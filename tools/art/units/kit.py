@@ -133,8 +133,9 @@ class Pen:
 class Frame:
     """One picture to make: a canvas, its markup and what to do after render."""
 
-    def __init__(self, path, w, h, markup, outline=True, shadow=None, glow=None):
+    def __init__(self, path, w, h, markup, outline=True, shadow=None, glow=None, margin=0):
         self.path, self.w, self.h, self.markup = path, w, h, markup
+        self.margin = margin  # room added round the drawing on every side (the centre stays put)
         self.outline = outline
         self.shadow = shadow  # (cx, cy, rx, ry) soft ellipse under the figure
         self.glow = glow      # (colour, radius) soft coloured halo
@@ -154,25 +155,27 @@ def render(frames, defs, stage, atlas, where, pad=4):
     if not frames:
         return
     cols = max(1, int(math.sqrt(len(frames))))
-    cw = max(fr.w for fr in frames) + pad * 2
-    ch = max(fr.h for fr in frames) + pad * 2
+    cw = max(fr.w + 2 * fr.margin for fr in frames) + pad * 2
+    ch = max(fr.h + 2 * fr.margin for fr in frames) + pad * 2
     rows = (len(frames) + cols - 1) // cols
     parts = []
     for i, fr in enumerate(frames):
         x, y = (i % cols) * cw + pad, (i // cols) * ch + pad
-        parts.append('<svg x="%d" y="%d" width="%d" height="%d" viewBox="0 0 %d %d" overflow="hidden">%s</svg>'
-                     % (x, y, fr.w, fr.h, fr.w, fr.h, fr.markup))
+        m = fr.margin
+        parts.append('<svg x="%d" y="%d" width="%d" height="%d" viewBox="%d %d %d %d" overflow="hidden">%s</svg>'
+                     % (x, y, fr.w + 2 * m, fr.h + 2 * m, -m, -m, fr.w + 2 * m, fr.h + 2 * m, fr.markup))
     sheet = artlib.render_svg(artlib.svg(cols * cw, rows * ch, "<defs>%s</defs>%s" % (defs.markup(), "".join(parts))),
                               source=where)
     for i, fr in enumerate(frames):
         x, y = (i % cols) * cw + pad, (i // cols) * ch + pad
-        img = sheet.crop((x, y, x + fr.w, y + fr.h))
+        img = sheet.crop((x, y, x + fr.w + 2 * fr.margin, y + fr.h + 2 * fr.margin))
         if fr.outline:
             img = artlib.outline(img)
         if fr.glow:
             img = add_glow(img, *fr.glow)
         if fr.shadow:
             cx, cy, rx, ry = fr.shadow
+            cx, cy = cx + fr.margin, cy + fr.margin
             img = artlib.ground_shadow(img, (cx - rx, cy - ry, cx + rx, cy + ry), blur=max(1.5, ry * 0.35))
         artlib.save_frame(img, stage, atlas, fr.path)
 
