@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override {
         engine::FileUtils::getInstance()->setResourceRoot(previous);
-        xmlLoader::macros::clear();
+        for (const char* name : {"sound_dir", "sound_ext", "sound_click"}) xmlLoader::macros::erase(name);
         xmlcheck::resetResourceCheck();
     }
     void write(const std::string& name, const std::string& text) {
