@@ -10,10 +10,10 @@
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
-#include "ml/widgets/Scroller.h"
 
 namespace shell {
 namespace {
@@ -67,14 +67,11 @@ engine::IntrusivePtr<engine::Layer> buildAtlasSheet(const std::string& plist) {
                             std::max(view.height, header + kMargin + rows * kCellHeight));
 
     engine::IntrusivePtr<engine::Layer> layer(engine::Layer::create());
-    Scroller* scroller = Scroller::create();
-    scroller->setViewSize(view);
-    scroller->setAreaSize(area);
-    scroller->setMaxScale(4);
+    engine::Node* scroller = engine::Node::create();
     layer->addChild(scroller);
     engine::LayerColor* back = engine::LayerColor::create(engine::Color4B(58, 62, 70, 255), area.width, area.height);
     scroller->addChild(back, -1);
-    engine::Label* title = caption(plist + "  (" + std::to_string(names.size()) + " frames; drag to move, wheel to zoom)", 16);
+    engine::Label* title = caption(plist + "  (" + std::to_string(names.size()) + " frames; drag or wheel to scroll)", 16);
     title->setPosition(kMargin, area.height - 10);
     scroller->addChild(title);
     for (size_t i = 0; i < names.size(); ++i) {
@@ -93,7 +90,20 @@ engine::IntrusivePtr<engine::Layer> buildAtlasSheet(const std::string& plist) {
         name->setPosition(x, top - kCell - 2);
         scroller->addChild(name);
     }
-    scroller->setPosition(0, view.height - area.height);  // the first frames in sight
+    // Scrolled by its top edge: the first frames are in sight at the start.
+    const float lowest = view.height - area.height;
+    scroller->setPosition(0, lowest);
+    auto scrollBy = [scroller, lowest](float dy) {
+        scroller->setPositionY(std::min(0.0f, std::max(lowest, scroller->getPositionY() + dy)));
+    };
+    auto* dispatcher = director->getEventDispatcher();
+    auto* drag = engine::EventListenerTouchOneByOne::create();
+    drag->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    drag->onTouchMoved = [scrollBy](engine::Touch* touch, engine::Event*) { scrollBy(touch->getDelta().y); };
+    dispatcher->addEventListenerWithSceneGraphPriority(drag, layer.get());
+    auto* wheel = engine::EventListenerMouse::create();
+    wheel->onMouseScroll = [scrollBy](engine::EventMouse* event) { scrollBy(event->getScrollY() * -kCellHeight / 2); };
+    dispatcher->addEventListenerWithSceneGraphPriority(wheel, layer.get());
     return layer;
 }
 

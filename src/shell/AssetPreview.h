@@ -1,6 +1,6 @@
 #pragma once
 // What the previewer shows for art instead of a description: an atlas as a
-// contact sheet of its frames with their names (drag to pan, wheel to zoom),
+// contact sheet of its frames with their names (drag or wheel to scroll),
 // or a sound, played when shown and again on every click or key.
 #include <string>
 #include <vector>
