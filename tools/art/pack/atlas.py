@@ -140,6 +140,10 @@ def pack(atlas, folder):
     # Largest first, ties by name: the same frames always pack the same way.
     order = sorted(unique.values(), key=lambda f: (-max(f.size), -f.size[0] * f.size[1], f.name))
     shapes = [f.size for f in order]
+    for f in order:
+        if max(f.size) + PADDING > MAX_SIDE:
+            raise PackError("atlas %s: frame %s is %dx%d after trimming, larger than a %dx%d sheet"
+                            % (atlas, f.name, f.size[0], f.size[1], MAX_SIDE, MAX_SIDE))
     area = sum((w + PADDING) * (h + PADDING) for w, h in shapes)
     for width, height in _candidate_sizes():
         if width * height < area or any(w + PADDING > width or h + PADDING > height for w, h in shapes):
