@@ -79,7 +79,7 @@ def palette_picture(colours):
     """colours: dict name -> '#rrggbb', shown as labelled swatches in the given order."""
     font = _font(11)
     cols = 6
-    sw, sh = 150, 64
+    sw, sh = 172, 64
     rows = (len(colours) + cols - 1) // cols
     pic = Image.new("RGB", (cols * sw, rows * sh), (250, 248, 242))
     draw = ImageDraw.Draw(pic)
