@@ -15,7 +15,9 @@
 #include "ml/xml/DescriptionCheck.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
+#include "shell/AssetPreview.h"
 #include "shell/GameTypes.h"
+#include "shell/LaunchMacros.h"
 
 namespace fs = std::filesystem;
 
@@ -132,18 +134,8 @@ void Previewer::prepareContent() {
     paths.push_back("");
     files->setSearchPaths(paths);
 
-    namespace macros = xmlLoader::macros;
-    pugi::xml_document sounds;
-    if (xmlLoader::readDescription("ini/sounds.xml", sounds)) {
-        for (auto entry : sounds.document_element().children())
-            if (entry.type() == pugi::node_element) macros::set(entry.attribute("name").value(), entry.attribute("value").value());
-    }
-    const std::pair<const char*, const char*> builtIn[] = {
-        {"sound_dir", "audio/sound_wav/"}, {"sound_ext", ".wav"}, {"music_dir", "audio/music_wav/"},
-        {"music_ext", ".wav"}, {"MOBILE_visible", "yes"}, {"PLATFORM_PC", "no"}, {"PLATFORM_MOBILE", "yes"},
-    };
-    for (auto& [name, value] : builtIn) macros::set(name, value);
-    macros::set("fullscreen", UserData::shared().getBool("use_fullscreen", true) ? "on" : "off");
+    setLaunchMacros();
+    xmlLoader::macros::set("fullscreen", UserData::shared().getBool("use_fullscreen", true) ? "on" : "off");
 }
 
 SmartScene* Previewer::createScene() {
@@ -193,6 +185,10 @@ engine::IntrusivePtr<engine::Layer> Previewer::buildLayer() {
 void Previewer::rebuild() {
     engine::FileUtils::getInstance()->purgeCachedEntries();
     ++builds_;
+    if (assetKindOf(path_) != AssetKind::None) {
+        rebuildAsset();
+        return;
+    }
     const std::vector<std::string> descriptions = descriptionWithTemplates(path_);
     for (auto& description : descriptions)
         for (auto& problem : xmlcheck::checkDescription(description))
@@ -212,6 +208,25 @@ void Previewer::rebuild() {
     for (auto& description : descriptions)
         for (auto& file : filesOfDescription(description)) files.push_back(file);
     watch_.watch(std::move(files));
+}
+
+void Previewer::rebuildAsset() {
+    engine::IntrusivePtr<engine::Layer> layer =
+        assetKindOf(path_) == AssetKind::Atlas ? buildAtlasSheet(path_) : buildSoundPlayer(path_);
+    if (layer) {
+        engine::log("preview: showing [" + path_ + "]");
+    } else {
+        engine::log("preview: [" + path_ + "] cannot be shown; an empty layer stands in until it is fixed");
+        layer = LayerExt::create();
+    }
+    if (scene_) scene_->setMainLayer(layer.get());
+    auto* files = engine::FileUtils::getInstance();
+    std::vector<fs::path> watched;
+    for (auto& file : assetFiles(path_)) {
+        std::string full = files->fullPathForFilename(file);
+        watched.emplace_back(full.empty() ? (fs::path(files->getResourceRoot()) / file) : fs::path(full));
+    }
+    watch_.watch(std::move(watched));
 }
 
 } // namespace shell

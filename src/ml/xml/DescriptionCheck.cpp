@@ -14,6 +14,7 @@
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
 #include "ml/xml/Properties.h"
+#include "ml/xml/ResourceCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -28,12 +29,6 @@ std::vector<FileKindChecker>& checkers() {
 bool isStructuralAttribute(const std::string& name) {
     static const std::set<std::string> names = {"type", "template", "name", "path", "ratio", "offset"};
     return names.count(name) != 0;
-}
-
-bool imageExists(const std::string& name) {
-    if (name.empty() || name.find("::") != std::string::npos) return true;  // atlas frames load with their scenes
-    if (name.find("##") != std::string::npos) return true;                   // set at run time
-    return engine::FileUtils::getInstance()->isFileExist(name);
 }
 
 class FileChecker {
@@ -63,9 +58,11 @@ public:
                 report(element, "unknown property [" + name + "]");
                 continue;
             }
-            if ((id == xmlLoader::kImage || id == xmlLoader::kImageN || id == xmlLoader::kImageS ||
-                 id == xmlLoader::kImageD) && !imageExists(value))
-                report(element, "image not found [" + value + "]");
+            if (id == xmlLoader::kImage || id == xmlLoader::kImageN || id == xmlLoader::kImageS ||
+                id == xmlLoader::kImageD)
+                reportMissing(element, missingImage(value));
+            if (id == xmlLoader::kFont || id == xmlLoader::kFontTTF) reportMissing(element, missingFont(value));
+            if (id == xmlLoader::kSound) reportMissing(element, missingSound(value));
             if ((id == xmlLoader::kAction || id == xmlLoader::kAnimation) && value.find("##") == std::string::npos)
                 checkAction(element, value);
         }
@@ -83,14 +80,22 @@ public:
                     if (action.type() == pugi::node_element) checkAction(action, action.attribute("value").value());
             } else if (tag == "events") {
                 for (auto list : child.children())
-                    for (auto event : list.children())
-                        if (event.type() == pugi::node_element && !Factory::shared().isRegistered(event.name()))
+                    for (auto event : list.children()) {
+                        if (event.type() != pugi::node_element) continue;
+                        if (!Factory::shared().isRegistered(event.name()))
                             report(event, "unknown event type [" + std::string(event.name()) + "]");
+                        else if (std::string_view(event.name()) == "playsound")
+                            reportMissing(event, missingSound(event.attribute("sound").value()));
+                    }
             } else if (tag == "items" || tag == "children_nonscissor") {
                 for (auto item : child.children())
                     if (item.type() == pugi::node_element) checkNodeElement(item, false);
             }
         }
+    }
+
+    void reportMissing(const pugi::xml_node& at, const std::string& message) {
+        if (!message.empty()) report(at, message);
     }
 
     void checkAction(const pugi::xml_node& at, const std::string& text) {
@@ -120,6 +125,7 @@ void checkText(const std::string& label, const std::string& text, std::vector<Pr
         out.push_back({label, lineOf(text, result.offset), std::string("XML error: ") + result.description()});
         return;
     }
+    if (checkSoundTable(label, text, out)) return;
     for (auto& checker : checkers())
         if (checker.check(label, text, out)) return;
     pugi::xml_node root = doc.document_element();
@@ -154,6 +160,7 @@ std::vector<Problem> checkDescription(const std::string& path) {
 
 std::vector<Problem> checkResourceTree(const std::string& root, int* filesChecked) {
     std::vector<Problem> out;
+    resetResourceCheck();
     int count = 0;
     std::error_code ec;
     const fs::path rootPath(root);
