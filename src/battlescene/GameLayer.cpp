@@ -10,7 +10,6 @@
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveGenerator.h"
 #include "battlescene/Decoration.h"
-#include "battlescene/EffectsHooks.h"
 #include "battlescene/LevelEndScreen.h"
 #include "battlescene/MenuCreateTower.h"
 #include "battlescene/MenuDig.h"
@@ -56,6 +55,7 @@ GameLayer::GameLayer() : board_(this) {
     objects_ = engine::Node::create();
     objects_->setName("objects");
     scroller_->addChild(objects_.get(), 1);
+    effects_.emplace(objects_.get(), [this]() -> const std::vector<battle::Route>& { return board_.routes(); });
     setName("gamelayer");
     g_current = this;
 }
@@ -530,11 +530,11 @@ void GameLayer::onPlayerDamaged() {
 }
 
 void GameLayer::createShotEffect(Unit* shooter, Unit* target, const std::string& effect) {
-    battlescene::effectsFactory().createShotEffect(objects_.get(), shooter, target, effect);
+    if (effects_) effects_->createShotEffect(shooter, target, effect);
 }
 
 void GameLayer::startWildFire(engine::Node* node, engine::Node* parent, const std::string& action, int direction) {
-    battlescene::effectsFactory().startWildFire(node, parent, action, direction);
+    if (effects_) effects_->startWildFire(node, parent, action, direction);
 }
 
 void GameLayer::showScorePopup(int amount, const Vec2& position) {

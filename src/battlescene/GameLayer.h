@@ -12,6 +12,7 @@
 
 #include "battle/board/BattleView.h"
 #include "battle/board/GameBoard.h"
+#include "battlescene/effects/Effects.h"
 #include "engine/EventListener.h"
 #include "engine/IntrusivePtr.h"
 #include "engine/Layer.h"
@@ -140,6 +141,7 @@ private:
     engine::IntrusivePtr<Scroller> scroller_;
     engine::IntrusivePtr<engine::Sprite> background_;
     engine::IntrusivePtr<engine::Node> objects_, interface_;
+    std::optional<battlescene::Effects> effects_;  // shots and fires drawn on objects_
     std::vector<engine::IntrusivePtr<TowerPlace>> towerPlaces_;
     engine::IntrusivePtr<TowerPlace> selectedPlace_;
     engine::IntrusivePtr<Unit> selectedUnit_;
