@@ -1,11 +1,15 @@
 #include "Campaign.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "battle/board/GameBoard.h"
 #include "battle/headless/BattleRunner.h"
@@ -72,12 +76,68 @@ std::string number(double value, int decimals = 1) {
     return text;
 }
 
+LevelModeStats playLevel(const CampaignOptions& options, int level, int mode) {
+    LevelModeStats row;
+    row.level = level;
+    row.mode = mode;
+    row.none.player = "none";
+    row.script.player = "script";
+    row.automatic.player = "auto";
+    play(row.none, level, mode, options.seeds, {}, false, options.maxSeconds, &row.startingLives);
+    std::string text;
+    if (readFile(scriptPath(options, level, mode), text))
+        play(row.script, level, mode, options.seeds, battle::BuildScript::parse(text), false, options.maxSeconds,
+             nullptr);
+    else
+        row.script.hasScript = false;
+    play(row.automatic, level, mode, options.seeds, {}, true, options.maxSeconds, nullptr);
+    return row;
+}
+
+// A worker hands its row back through a pipe as one line of numbers.
+std::string encode(const LevelModeStats& row) {
+    std::ostringstream out;
+    out.precision(17);
+    out << row.startingLives;
+    for (const PlayerStats* s : {&row.none, &row.script, &row.automatic})
+        out << ' ' << s->runs << ' ' << s->wins << ' ' << s->threeStars << ' ' << s->livesLeft << ' ' << s->minLivesLeft
+            << ' ' << s->simulatedSeconds << ' ' << s->wallSeconds << ' ' << s->hasScript;
+    return out.str();
+}
+
+bool decode(const std::string& text, LevelModeStats& row) {
+    std::istringstream in(text);
+    in >> row.startingLives;
+    for (PlayerStats* s : {&row.none, &row.script, &row.automatic})
+        in >> s->runs >> s->wins >> s->threeStars >> s->livesLeft >> s->minLivesLeft >> s->simulatedSeconds >>
+            s->wallSeconds >> s->hasScript;
+    return !in.fail();
+}
+
+struct Worker {
+    pid_t pid = -1;
+    int fd = -1;
+    size_t job = 0;
+};
+
+// Reads what the worker wrote and waits for it; false when it failed.
+bool finish(Worker& worker, LevelModeStats& row) {
+    std::string text;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(worker.fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    close(worker.fd);
+    int status = 0;
+    waitpid(worker.pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && decode(text, row);
+}
+
 } // namespace
 
 CampaignResult runCampaign(const CampaignOptions& options) {
     CampaignResult result;
     const auto start = std::chrono::steady_clock::now();
-    for (int level = 0; descriptionExists(GameBoard::mapFile(level)); ++level) {
+    for (int level = 0; descriptionExists(GameBoard::mapFile(level)); ++level)
         for (int mode : {GameBoard::kNormal, GameBoard::kHard}) {
             LevelModeStats row;
             row.level = level;
@@ -85,26 +145,60 @@ CampaignResult runCampaign(const CampaignOptions& options) {
             row.none.player = "none";
             row.script.player = "script";
             row.automatic.player = "auto";
-            play(row.none, level, mode, options.seeds, {}, false, options.maxSeconds, &row.startingLives);
-            std::string text;
-            if (readFile(scriptPath(options, level, mode), text)) {
-                play(row.script, level, mode, options.seeds, battle::BuildScript::parse(text), false, options.maxSeconds,
-                     nullptr);
-            } else {
-                row.script.hasScript = false;
-            }
-            play(row.automatic, level, mode, options.seeds, {}, true, options.maxSeconds, nullptr);
-            for (const PlayerStats* stats : {&row.none, &row.script, &row.automatic}) {
-                const double r = rate(*stats);
-                if (stats->runs > 0 && (result.slowestName.empty() || r < result.slowestRate)) {
-                    result.slowestRate = r;
-                    result.slowestName = "level " + std::to_string(level) + " " + modeName(mode) + " (" +
-                                         stats->player + ")";
-                }
-            }
-            result.rows.push_back(std::move(row));
+            result.rows.push_back(row);
         }
+
+    // Each level and mode in a process of its own: the battle services are
+    // process-wide, and two cores play two levels at once.
+    std::fflush(nullptr);
+    std::vector<Worker> running;
+    size_t next = 0;
+    auto reap = [&](size_t index) {
+        Worker worker = running[index];
+        running.erase(running.begin() + static_cast<long>(index));
+        LevelModeStats& row = result.rows[worker.job];
+        if (!finish(worker, row)) {
+            std::fprintf(stderr, "velmarch-sim: level %d %s: the worker failed; played here instead\n", row.level,
+                         modeName(row.mode));
+            row = playLevel(options, row.level, row.mode);
+        }
+    };
+    while (next < result.rows.size() || !running.empty()) {
+        if (next < result.rows.size() && static_cast<int>(running.size()) < std::max(1, options.jobs)) {
+            int fds[2];
+            const LevelModeStats& row = result.rows[next];
+            if (options.jobs > 1 && pipe(fds) == 0) {
+                const pid_t pid = fork();
+                if (pid == 0) {
+                    close(fds[0]);
+                    const std::string line = encode(playLevel(options, row.level, row.mode));
+                    const bool ok = write(fds[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+                    close(fds[1]);
+                    _exit(ok ? 0 : 1);
+                }
+                close(fds[1]);
+                if (pid > 0) {
+                    running.push_back({pid, fds[0], next++});
+                    continue;
+                }
+                close(fds[0]);
+            }
+            result.rows[next] = playLevel(options, row.level, row.mode);
+            ++next;
+            continue;
+        }
+        reap(0);
     }
+
+    for (const LevelModeStats& row : result.rows)
+        for (const PlayerStats* stats : {&row.none, &row.script, &row.automatic}) {
+            const double r = rate(*stats);
+            if (stats->runs > 0 && (result.slowestName.empty() || r < result.slowestRate)) {
+                result.slowestRate = r;
+                result.slowestName =
+                    "level " + std::to_string(row.level) + " " + modeName(row.mode) + " (" + stats->player + ")";
+            }
+        }
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
 }

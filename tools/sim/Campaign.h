@@ -18,6 +18,8 @@ struct CampaignOptions {
     // The chart script; no chart when empty or when it fails.
     std::string chartScript;
     double maxSeconds = 3600;
+    // Levels played at once, each in a process of its own.
+    int jobs = 2;
 };
 
 struct PlayerStats {

@@ -24,7 +24,7 @@ namespace {
 void usage(FILE* out) {
     std::fputs("Usage: velmarch-sim LEVEL [--mode normal|hard] [--seed N] [--build SCRIPT] [--auto]\n"
                "                    [--resources DIR] [--save-dir DIR] [--max-seconds S] [--verbose]\n"
-               "       velmarch-sim --campaign [--seeds N] [--report DIR] [--scripts DIR]\n"
+               "       velmarch-sim --campaign [--seeds N] [--jobs N] [--report DIR] [--scripts DIR]\n"
                "                    [--resources DIR] [--max-seconds S]\n"
                "\n"
                "Plays level LEVEL (ini/maps/mapLEVEL.xml) without a screen and prints the result.\n"
@@ -37,6 +37,7 @@ void usage(FILE* out) {
                "                    over N seeds (default 20), and writes balance.md, balance.csv\n"
                "                    and balance.png to the report folder (default: docs beside the\n"
                "                    resources); exit status 1 when a level misses the balance bar\n"
+               "  --jobs N          levels played at once, each in a process of its own (default 2)\n"
                "  --scripts DIR     the reference scripts and chart.py (default: tools/sim beside\n"
                "                    the resources)\n"
                "\n"
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
     battle::BattleRunOptions options;
     std::string levelText, scriptFile, resources, saveDir, reportFolder, scriptFolder;
     bool verbose = false, campaign = false;
-    int seeds = 20;
+    int seeds = 20, jobs = 2;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& into) {
@@ -118,6 +119,10 @@ int main(int argc, char** argv) {
             if (!value(text) || !readNumber(text, number) || number < 1 || number > 10000 || number != static_cast<int>(number))
                 return badArguments("--seeds takes a whole number from 1 to 10000");
             seeds = static_cast<int>(number);
+        } else if (arg == "--jobs") {
+            if (!value(text) || !readNumber(text, number) || number < 1 || number > 64 || number != static_cast<int>(number))
+                return badArguments("--jobs takes a whole number from 1 to 64");
+            jobs = static_cast<int>(number);
         } else if (arg == "--report") {
             if (!value(reportFolder)) return badArguments("--report takes a folder");
         } else if (arg == "--scripts") {
@@ -202,6 +207,7 @@ int main(int argc, char** argv) {
         const fs::path tree = fs::path(root).parent_path();
         sim::CampaignOptions run;
         run.seeds = seeds;
+        run.jobs = jobs;
         run.maxSeconds = options.maxSeconds;
         run.scriptFolder = scriptFolder.empty() ? (tree / "tools" / "sim").string() : scriptFolder;
         run.reportFolder = reportFolder.empty() ? (tree / "docs").string() : reportFolder;
