@@ -93,6 +93,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // The battle's sound events play nowhere.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     battle::BattleRunOptions options;
     std::string levelText, scriptFile, resources, saveDir, reportFolder, scriptFolder;
     bool verbose = false, campaign = false;
