@@ -217,6 +217,8 @@ void GameBoard::readLevelUnits(const pugi::xml_node& section) {
                 unit->pushMove();
             }
         }
+        // The first hero the level places is the one the player commands.
+        if (unit->kind() == Unit::kHero && !hero_) hero_ = unit;
         delayed_.emplace_back(element.attribute("delay").as_float(0), unit);
     }
 }
@@ -432,6 +434,7 @@ void GameBoard::clear() {
     for (auto& entry : delayed_) entry.second->reset();
     delayed_.clear();
     routeUnit_.reset();
+    hero_.reset();
     base_.reset();
     places_.clear();
     // Bonus drops still scheduled for the old level are dropped.
