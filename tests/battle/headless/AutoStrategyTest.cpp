@@ -246,6 +246,11 @@ int runTool(const std::vector<std::string>& args, const std::string& output) {
 // in every seed (3 stars in normal mode); the automatic player wins every normal
 // level often enough; hard mode is harder. The tool judges; this reads its verdict.
 TEST(CampaignBalance, EveryShippedLevelClearsTheBalanceBarOverTwentySeeds) {
+#if defined(__SANITIZE_ADDRESS__)
+    // 1,200 battles under the sanitizers would take many minutes; the balance
+    // is a property of the data and is judged in the plain build.
+    GTEST_SKIP() << "the balance bar is judged in the build without sanitizers";
+#endif
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(::testing::TempDir()) / "velmarch_balance";
     fs::remove_all(folder);
