@@ -16,8 +16,11 @@
 #include "engine/View.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
+#include "shell/Launch.h"
 #include "shell/Previewer.h"
-#include "ml/store/UserDataKeyValueStore.h"
+#include "shell/Settings.h"
+#include "ml/resources/Language.h"
+#include "ml/store/UserData.h"
 #include "platform/ServicePlugin.h"
 #include "platform/mlStatistic.h"
 
@@ -44,7 +47,9 @@ std::string executableFolder() {
 std::string findResources(const std::string& given, const std::string& exeFolder) {
     std::error_code ec;
     if (!given.empty()) return fs::is_directory(given, ec) ? fs::absolute(given, ec).lexically_normal().string() : "";
+    // Beside the program, one folder up, where an install puts it, then the source tree's.
     for (fs::path candidate : {fs::path(exeFolder) / "Resources", fs::path(exeFolder) / ".." / "Resources",
+                               fs::path(exeFolder) / ".." / "share" / "velmarch" / "Resources",
                                fs::path(VELMARCH_SOURCE_RESOURCES)}) {
         if (!candidate.empty() && fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
     }
@@ -78,12 +83,12 @@ int runGame(const std::vector<std::string>& args) {
     int result = 0;
     {
         LaunchHooks hooks;
-        hooks.launch = [&] {
-            UserDataKeyValueStore::install();  // the facade's keys live in the save
-            ServicePlugin::shared().setExecutableFolder(exeFolder);
-            ServicePlugin::shared().setPurchasesFail(options.storeFails);
-            ServicePlugin::shared().init();
-        };
+        hooks.launch = [&] { launchSequence(LaunchOptions{exeFolder, options.storeFails}); };
+        hooks.firstScene = createFirstScene;
+        hooks.localize = [](const std::string& key) { return Language::shared().string(key); };
+        hooks.flushUserDefaults = [] { UserData::shared().save(); };
+        hooks.useFullscreen = useFullscreen;
+        hooks.removeLanguageListener = removeLaunchListeners;
         hooks.statisticsSend = [] { mlStatistic::shared().sendAll(); };
         hooks.statisticsEnsure = [] { mlStatistic::shared(); };
         hooks.pauseAudio = [] {
@@ -99,10 +104,6 @@ int runGame(const std::vector<std::string>& args) {
         uint64_t frames = options.frames;
         if (!options.preview.empty()) {
             previewer = std::make_unique<Previewer>(previewDescriptionPath(options.preview, resources));
-            hooks.launch = [gameLaunch = std::move(hooks.launch)] {
-                if (gameLaunch) gameLaunch();
-                Previewer::prepareContent();
-            };
             hooks.firstScene = [&previewer] { return previewer->createScene(); };
             // A picture is taken once the description's appearance has had time to play.
             if (options.headless && !options.screenshot.empty() && frames == 0) frames = kPreviewScreenshotFrames;
