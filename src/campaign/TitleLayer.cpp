@@ -6,6 +6,7 @@
 #include "ml/resources/AudioEngine.h"
 #include "ml/resources/Language.h"
 #include "ml/store/UserData.h"
+#include "ml/widgets/mlMenuItem.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Values.h"
 
@@ -63,7 +64,14 @@ float TitleLayer::actionDuration(const std::string& name, float fallback) const 
 void TitleLayer::onEnter() {
     LayerExt::onEnter();
     if (mapShown_) {
-        // Back from the map: the title's menu stays until the player chooses.
+        // Back from the map: the title's menu stays until the player chooses. Its
+        // buttons were described before the atlas was loaded; they take their images now.
+        if (auto* menu = getChildByName("menu"))
+            for (const auto& child : menu->getChildren())
+                if (auto* item = dynamic_cast<mlMenuItem*>(child.get())) {
+                    item->setImageNormal(item->getImageNormal());
+                    item->setImageSelected(item->getImageSelected());
+                }
         runEvent("returned");
         return;
     }

@@ -48,7 +48,7 @@ protected:
         for (const char* name : {"dialog_level_locked", "gameexit", "clear_userdata", "restart_app", "dialog_lackscores"})
             write(std::string("ini/dialogs/") + name + ".xml", dialog);
         write("ini/layers/gamemode.xml", R"(<node><children>
-            <node name="stars"><children><node name="1"/><node name="2"/><node name="3"/></children></node>
+            <node type="node" name="stars"><children><node type="node" name="1"/><node type="node" name="2"/><node type="node" name="3"/></children></node>
             <node type="text" name="award"/>
             <node type="menu" name="menu" pos="0x0"><children>
                 <node type="menuitem" name="mode" imageN="images/button.png" text="mode" callback="gamemode"/>
@@ -70,7 +70,7 @@ protected:
     static std::string starNodes() {
         std::string nodes;
         for (int k = 1; k <= 6; ++k)
-            nodes += R"(<node name="star)" + std::to_string(k) + R"(" visible="##star_visible)" + std::to_string(k) + R"(##"/>)";
+            nodes += R"(<node type="node" name="star)" + std::to_string(k) + R"(" visible="##star_visible)" + std::to_string(k) + R"(##"/>)";
         return nodes;
     }
 

@@ -29,8 +29,8 @@ TEST_F(MapScreensTest, FreshStoreOpensOnlyLevelZeroAndStartsAtTheKeptDefaultView
     EXPECT_FLOAT_EQ(map()->getScroller()->getTargetScale(), 1);
     ASSERT_NE(map()->getFlag(0), nullptr);
     EXPECT_EQ(visibleStars(map()->getFlag(0)), 0);
-    // Paths lead from level 0 to 1 and 1 to 2, dim; the flags are named for scripts.
-    EXPECT_NE(getNodeByPath(map(), "scroller/map/flags/level2"), nullptr);
+    // The flags are named for scripts.
+    EXPECT_NE(map()->getFlagsMenu()->getItemByName("level2"), nullptr);
 }
 
 TEST_F(MapScreensTest, FlagTemplateAndStarMacrosFollowTheStars) {
@@ -97,7 +97,7 @@ TEST_F(MapScreensTest, ThreeNormalStarsAllowHardAndTheStartGoesThroughTheStarter
     dialog->toggleMode();
     EXPECT_EQ(dialog->getMode(), 0);
     dialog->start();
-    advance(0.2f);
+    for (int i = 0; i < 20; ++i) director->mainLoop(1.0f / 60);
     EXPECT_EQ(startedLevel, 0);
     EXPECT_EQ(startedMode, 0);
     EXPECT_EQ(UserData::shared().getInt(progress::kLaunchMode), 0);
