@@ -104,6 +104,10 @@ int runGame(const std::vector<std::string>& args) {
         uint64_t frames = options.frames;
         if (!options.preview.empty()) {
             previewer = std::make_unique<Previewer>(previewDescriptionPath(options.preview, resources));
+            hooks.launch = [gameLaunch = std::move(hooks.launch)] {
+                if (gameLaunch) gameLaunch();
+                Previewer::prepareContent();
+            };
             hooks.firstScene = [&previewer] { return previewer->createScene(); };
             // A picture is taken once the description's appearance has had time to play.
             if (options.headless && !options.screenshot.empty() && frames == 0) frames = kPreviewScreenshotFrames;

@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "ml/resources/ImageManager.h"
 #include "ml/resources/Language.h"
 #include "ml/store/PackedDocument.h"
 #include "ml/store/UserData.h"
@@ -128,6 +129,9 @@ Previewer::~Previewer() {
 void Previewer::prepareContent() {
     // The game's own start, so a preview looks as the game will.
     if (!isLaunched()) launchSequence();
+    // The game reads the interface atlas behind its title; a preview starts past it.
+    if (engine::FileUtils::getInstance()->isFileExist("images/images.plist"))
+        ImageManager::shared().loadAtlas("images/images.plist", "images");
 }
 
 SmartScene* Previewer::createScene() {
