@@ -65,12 +65,13 @@ void TitleLayer::onEnter() {
     LayerExt::onEnter();
     if (mapShown_) {
         // Back from the map: the title's menu stays until the player chooses. Its
-        // buttons were described before the atlas was loaded; they take their images now.
+        // buttons are built before the atlas is read; they take their images now.
         if (auto* menu = getChildByName("menu"))
             for (const auto& child : menu->getChildren())
                 if (auto* item = dynamic_cast<mlMenuItem*>(child.get())) {
-                    item->setImageNormal(item->getImageNormal());
-                    item->setImageSelected(item->getImageSelected());
+                    const auto& params = item->getParamCollection();
+                    if (auto found = params.find("normal"); found != params.end()) item->setImageNormal(found->second);
+                    if (auto found = params.find("selected"); found != params.end()) item->setImageSelected(found->second);
                 }
         runEvent("returned");
         return;
