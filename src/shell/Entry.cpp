@@ -10,17 +10,22 @@
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Scene.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/View.h"
 #include "battle/board/GameBoard.h"
+#include "campaign/CampaignSeams.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
 #include "shell/InputScript.h"
+#include "shell/Launch.h"
 #include "shell/LevelLauncher.h"
 #include "shell/Previewer.h"
-#include "ml/store/UserDataKeyValueStore.h"
+#include "shell/Settings.h"
+#include "ml/resources/Language.h"
+#include "ml/store/UserData.h"
 #include "platform/ServicePlugin.h"
 #include "platform/mlStatistic.h"
 
@@ -47,7 +52,9 @@ std::string executableFolder() {
 std::string findResources(const std::string& given, const std::string& exeFolder) {
     std::error_code ec;
     if (!given.empty()) return fs::is_directory(given, ec) ? fs::absolute(given, ec).lexically_normal().string() : "";
+    // Beside the program, one folder up, where an install puts it, then the source tree's.
     for (fs::path candidate : {fs::path(exeFolder) / "Resources", fs::path(exeFolder) / ".." / "Resources",
+                               fs::path(exeFolder) / ".." / "share" / "velmarch" / "Resources",
                                fs::path(VELMARCH_SOURCE_RESOURCES)}) {
         if (!candidate.empty() && fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
     }
@@ -96,11 +103,19 @@ int runGame(const std::vector<std::string>& args) {
     {
         LaunchHooks hooks;
         hooks.launch = [&] {
-            UserDataKeyValueStore::install();  // the facade's keys live in the save
-            ServicePlugin::shared().setExecutableFolder(exeFolder);
-            ServicePlugin::shared().setPurchasesFail(options.storeFails);
-            ServicePlugin::shared().init();
+            launchSequence(LaunchOptions{exeFolder, options.storeFails});
+            // The mode-select dialog starts its level here.
+            campaign::LevelStarter::set([](int level, int mode) {
+                loadBattleAtlases();
+                if (engine::Scene* battle = createBattleScene(level, mode))
+                    engine::Director::getInstance()->replaceScene(battle);
+            });
         };
+        hooks.firstScene = createFirstScene;
+        hooks.localize = [](const std::string& key) { return Language::shared().string(key); };
+        hooks.flushUserDefaults = [] { UserData::shared().save(); };
+        hooks.useFullscreen = useFullscreen;
+        hooks.removeLanguageListener = removeLaunchListeners;
         hooks.statisticsSend = [] { mlStatistic::shared().sendAll(); };
         hooks.statisticsEnsure = [] { mlStatistic::shared(); };
         hooks.pauseAudio = [] {

@@ -20,13 +20,17 @@ bool levelExists(int levelIndex) { return descriptionExists(GameBoard::mapFile(l
 
 void prepareBattle() {
     Previewer::prepareContent();
+    loadBattleAtlases();
+    mlTowersInfo::shared().unlockTowers();
+}
+
+void loadBattleAtlases() {
     auto* files = engine::FileUtils::getInstance();
     for (const std::string& atlas : battleAtlases()) {
         const std::string path = "images/" + atlas + ".plist";
         if (files->isFileExist(path)) ImageManager::shared().loadAtlas(path, atlas);
         else engine::log("atlas not found [" + path + "]; its pictures stay empty");
     }
-    mlTowersInfo::shared().unlockTowers();
 }
 
 engine::Scene* createBattleScene(int levelIndex, int gameMode) { return GameScene::create(levelIndex, gameMode); }

@@ -16,6 +16,8 @@ const std::vector<std::string>& battleAtlases();
 bool levelExists(int levelIndex);
 // Types, search paths, macros, the battle atlases and the towers the save has unlocked.
 void prepareBattle();
+// The battle atlases only (a level started from the campaign map).
+void loadBattleAtlases();
 engine::Scene* createBattleScene(int levelIndex, int gameMode);
 
 } // namespace shell

@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "ml/resources/ImageManager.h"
 #include "ml/resources/Language.h"
 #include "ml/store/PackedDocument.h"
 #include "ml/store/UserData.h"
@@ -16,7 +17,7 @@
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
 #include "shell/AssetPreview.h"
-#include "shell/GameTypes.h"
+#include "shell/Launch.h"
 #include "shell/LaunchMacros.h"
 
 namespace fs = std::filesystem;
@@ -126,16 +127,11 @@ Previewer::~Previewer() {
 }
 
 void Previewer::prepareContent() {
-    registerGameTypes();
-    auto* files = engine::FileUtils::getInstance();
-    const std::string language = Language::shared().currentLanguage();
-    std::vector<std::string> paths{"mobile"};
-    if (!language.empty()) paths.push_back(language);
-    paths.push_back("");
-    files->setSearchPaths(paths);
-
-    setLaunchMacros();
-    xmlLoader::macros::set("fullscreen", UserData::shared().getBool("use_fullscreen", true) ? "on" : "off");
+    // The game's own start, so a preview looks as the game will.
+    if (!isLaunched()) launchSequence();
+    // The game reads the interface atlas behind its title; a preview starts past it.
+    if (engine::FileUtils::getInstance()->isFileExist("images/images.plist"))
+        ImageManager::shared().loadAtlas("images/images.plist", "images");
 }
 
 SmartScene* Previewer::createScene() {

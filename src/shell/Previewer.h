@@ -51,7 +51,7 @@ public:
     Previewer(const Previewer&) = delete;
     Previewer& operator=(const Previewer&) = delete;
 
-    // What descriptions expect from the game's start: language, search paths, macros.
+    // What descriptions expect from the game's start (the game's launch, once).
     static void prepareContent();
 
     // The scene to run, built at once; it polls the files once a second.
