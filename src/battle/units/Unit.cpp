@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "ml/resources/AudioEngine.h"
 #include "ml/xml/Loader.h"
+#include "ml/xml/ResourcePath.h"
 #include "ml/xml/Macros.h"
 #include "ml/xml/Properties.h"
 #include "ml/xml/Values.h"
@@ -95,6 +96,8 @@ bool Unit::init(const std::string& folder, const std::string& file) {
         addChild(bar);
         healthBar_ = bar;
     }
+    // The file is named by level and unit descriptions; it stays inside the resources.
+    if (!xmlLoader::allowResourcePath(file)) return false;
     std::string path = folder;
     if (!path.empty() && path.back() != '/') path += '/';
     path += file;
