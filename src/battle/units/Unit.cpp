@@ -96,8 +96,8 @@ bool Unit::init(const std::string& folder, const std::string& file) {
         addChild(bar);
         healthBar_ = bar;
     }
-    // The file is named by level and unit descriptions; it stays inside the resources.
-    if (!xmlLoader::allowResourcePath(file)) return false;
+    // A unit named inside a folder is named by a level or unit description: it stays inside.
+    if (!folder.empty() && !xmlLoader::allowResourcePath(file)) return false;
     std::string path = folder;
     if (!path.empty() && path.back() != '/') path += '/';
     path += file;
