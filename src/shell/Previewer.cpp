@@ -24,16 +24,6 @@ namespace fs = std::filesystem;
 
 namespace shell {
 namespace {
-// Parses a description without logging: the build that follows reports its mistakes.
-bool readQuietly(const std::string& path, pugi::xml_document& doc) {
-    if (auto text = engine::FileUtils::getInstance()->getStringFromFile(path))
-        return static_cast<bool>(doc.load_buffer(text->data(), text->size()));
-    XmlDocumentPtr packed = readPackedDocument("", path);
-    if (!packed || !packed->document_element()) return false;
-    doc.reset(*packed);
-    return true;
-}
-
 void collectTemplates(const pugi::xml_node& element, std::vector<std::string>& out) {
     for (auto child : element.children()) {
         if (child.type() != pugi::node_element) continue;
@@ -82,7 +72,7 @@ std::vector<std::string> descriptionWithTemplates(const std::string& path) {
         if (next.empty() || !seen.insert(next).second) continue;
         result.push_back(next);
         pugi::xml_document doc;
-        if (!readQuietly(next, doc)) continue;
+        if (!xmlLoader::readDescription(next, doc, ReadNotes::quiet)) continue;
         std::vector<std::string> found;
         pugi::xml_node root = doc.document_element();
         if (std::string templ = root.attribute("template").value(); !templ.empty()) found.push_back(templ);
@@ -153,10 +143,7 @@ bool Previewer::checkForChanges() {
 
 engine::IntrusivePtr<engine::Layer> Previewer::buildLayer() {
     pugi::xml_document doc;
-    if (!readQuietly(path_, doc)) {
-        // Let the loader say what is wrong with it (a missing file says nothing).
-        if (!xmlLoader::readDescription(path_, doc)) return nullptr;
-    }
+    if (!xmlLoader::readDescription(path_, doc)) return nullptr;  // says what is wrong (a missing file says nothing)
     pugi::xml_node root = doc.document_element();
     if (!root) return nullptr;
     if (!root.attribute("type") && !root.attribute("template")) {

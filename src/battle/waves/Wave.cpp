@@ -6,6 +6,7 @@
 #include "battle/units/Unit.h"
 #include "engine/Log.h"
 #include "ml/xml/Loader.h"
+#include "ml/xml/ResourcePath.h"
 
 namespace battle {
 namespace {
@@ -43,6 +44,7 @@ WaveEntry readChildEntry(const pugi::xml_node& child, const WaveEntry& wave, flo
 std::deque<WaveEntry> readTemplate(const std::string& path) {
     std::deque<WaveEntry> entries;
     pugi::xml_document doc;
+    if (!xmlLoader::allowResourcePath(path)) return entries;
     if (!xmlLoader::readDescription(path, doc)) {
         // A file that does not parse is already logged by the reader.
         if (!descriptionExists(path)) engine::log("wave template not found [" + path + "]");
