@@ -47,9 +47,9 @@ void UserData::resetShared() { instance().reset(); }
 
 UserData::UserData() { setUInt("session_number", getUInt("session_number", 0) + 1); }
 
-void UserData::save() {
+bool UserData::save() {
     setInt("version", 2);
-    mlUserData::save();
+    return mlUserData::save();
 }
 
 void UserData::setLevelComplete(int level) {
