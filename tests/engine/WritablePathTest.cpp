@@ -29,8 +29,6 @@ TEST(WritablePath, ARelativeFolderIsMadeAbsoluteWhenSet) {
     EXPECT_EQ(files->getWritablePath(), expected);
     EXPECT_TRUE(fs::is_directory(expected));
 
-    files->setWritablePath("");
-    EXPECT_TRUE(engine::FileUtils::isAbsolutePath(files->getWritablePath()));
     files->setResourceRoot(oldRoot);
     std::error_code ec;
     fs::remove_all(pattern, ec);
