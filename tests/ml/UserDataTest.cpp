@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <csignal>
 #include <random>
@@ -199,6 +200,10 @@ TEST(UserData, LevelCompletionOnlyAdvancesInOrder) {
     EXPECT_FALSE(store.isLevelComplete(4));
     store.setString("level_4complite_", "complite_yes ");
     EXPECT_FALSE(store.isLevelComplete(4));
+    // A save holding the largest level does not overflow.
+    store.setInt("level_passed", INT_MAX);
+    store.setLevelComplete(INT_MAX);
+    EXPECT_EQ(store.getInt("level_passed"), INT_MAX);
 }
 
 TEST(UserData, StarsOnlyRiseAndTheFirstWinRecordsReplays) {
