@@ -80,16 +80,34 @@ std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string
     return std::vector<uint8_t>(text->begin(), text->end());
 }
 
-void FileUtils::setWritablePath(const std::string& path) { writablePath_ = path; }
+namespace {
+
+// Absolute, normalised, ending in '/'.
+std::string absoluteFolder(const std::string& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec) absolute = fs::current_path(ec) / path;
+    std::string text = absolute.lexically_normal().string();
+    if (text.empty() || text.back() != '/') text += '/';
+    return text;
+}
+
+} // namespace
+
+// A relative folder is taken from the working folder once, here, so that a
+// later change of working folder or resource root cannot move the saves.
+void FileUtils::setWritablePath(const std::string& path) {
+    writablePath_ = path.empty() ? std::string() : absoluteFolder(path);
+}
 
 std::string FileUtils::getWritablePath() const {
     std::string path = writablePath_;
     if (path.empty()) {
         if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) path = std::string(xdg) + "/velmarch";
         else if (const char* home = std::getenv("HOME"); home && *home) path = std::string(home) + "/.local/share/velmarch";
-        else path = "./velmarch-data";
+        else path = "velmarch-data";
+        path = absoluteFolder(path);
     }
-    if (!path.empty() && path.back() != '/') path += '/';
     createDirectory(path);
     return path;
 }

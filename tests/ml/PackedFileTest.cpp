@@ -106,7 +106,8 @@ TEST(PackedFile, DocumentRoundTripAndPlainFallback) {
     pugi::xml_document document;
     document.append_child("root").append_child("key").append_attribute("value").set_value("a <b> & \"c\"");
     ASSERT_TRUE(writePackedDocument(folder.file("x.dat"), "x.xml", document));
-    EXPECT_FALSE(folder.exists("x.dat.tmp"));
+    // Nothing but the file itself is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
 
     auto read = readPackedDocument(folder.file("x.dat"), "x.xml");
     EXPECT_STREQ(read->child("root").child("key").attribute("value").value(), "a <b> & \"c\"");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
+#include <filesystem>
 #include <csignal>
 #include <random>
 #include <sys/stat.h>
@@ -8,6 +10,8 @@
 #include <unistd.h>
 
 #include "StoreTestFolder.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "ml/store/PackedDocument.h"
 #include "ml/store/PackedFile.h"
 #include "ml/store/StoreSettings.h"
@@ -196,6 +200,10 @@ TEST(UserData, LevelCompletionOnlyAdvancesInOrder) {
     EXPECT_FALSE(store.isLevelComplete(4));
     store.setString("level_4complite_", "complite_yes ");
     EXPECT_FALSE(store.isLevelComplete(4));
+    // A save holding the largest level does not overflow.
+    store.setInt("level_passed", INT_MAX);
+    store.setLevelComplete(INT_MAX);
+    EXPECT_EQ(store.getInt("level_passed"), INT_MAX);
 }
 
 TEST(UserData, StarsOnlyRiseAndTheFirstWinRecordsReplays) {
@@ -329,5 +337,147 @@ TEST(UserData, SavesSurviveBeingKilledAtAnyMoment) {
         expectWhole(plain.child("root"), "savedata.xml");
         UserData::resetShared();
         expectWhole(UserData::shared().document().child("root"), "loaded");
+    }
+}
+
+namespace {
+
+std::string savedText(const std::string& serial, const std::string& where) {
+    return "<root serial=\"" + serial + "\"><device id=\"" + kOurDevice + "\"/><where value=\"" + where +
+           "\"/></root>";
+}
+
+// Collects what the game logs while it lives, and puts the old sink back.
+class LogCapture {
+public:
+    LogCapture() : old_(engine::logSink()) {
+        engine::setLogSink([this](const std::string& message, bool) { lines += message + "\n"; });
+    }
+    ~LogCapture() { engine::setLogSink(old_); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    std::string lines;
+
+private:
+    engine::LogSink old_;
+};
+
+} // namespace
+
+// A plain copy among the game's resources must never stand in for the
+// player's own backup.
+TEST(UserData, SaveFilesAreReadFromTheSaveFolderOnly) {
+    StoreTestFolder folder;
+    StoreTestFolder resources;
+    auto* files = engine::FileUtils::getInstance();
+    const std::string oldRoot = files->getResourceRoot();
+    files->setResourceRoot(resources.path());
+    engine::FileUtils::getInstance()->setWritablePath(folder.path());
+    resources.write("savedata.xml", saveText(kOurDevice, "resources"));
+    resources.write("savedata.dat", packedSave(saveText(kOurDevice, "resources")));
+    folder.write("savedata.dat", "no save at all");
+    folder.write("savedata2.dat", packedSave(saveText(kOurDevice, "backup")));
+
+    UserData::resetShared();
+    EXPECT_EQ(UserData::shared().getString("where", "none"), "backup");
+    folder.remove("savedata2.dat");
+    folder.write("savedata.xml", saveText(kOurDevice, "plain"));
+    UserData::resetShared();
+    EXPECT_EQ(UserData::shared().getString("where", "none"), "plain");
+    UserData::resetShared();
+    files->setResourceRoot(oldRoot);
+}
+
+// Both copies whole: the one saved last wins; a tie keeps the packed copy.
+TEST(UserData, TheCopySavedLastWins) {
+    struct Case {
+        const char* packedSerial;
+        const char* plainSerial;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"1", "2", "plain"}, {"3", "2", "packed"}, {"4", "4", "packed"}, {"", "1", "plain"}, {"7", "", "packed"},
+        {"x", "", "packed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.packedSerial) + " / " + c.plainSerial);
+        StoreTestFolder folder;
+        folder.write("savedata.dat", packedSave(savedText(c.packedSerial, "packed")));
+        folder.write("savedata.xml", savedText(c.plainSerial, "plain"));
+        EXPECT_EQ(UserData::shared().getString("where"), c.where);
+    }
+}
+
+// The packed copy cannot be written: save says so, and the next start still
+// finds the progress in the plain copy instead of an older backup.
+TEST(UserData, AFailedPackedWriteIsReportedAndLosesNothing) {
+    StoreTestFolder folder;
+    UserData::shared().setInt("gold", 1);
+    ASSERT_TRUE(UserData::shared().save());
+    UserData::resetShared();
+    ASSERT_EQ(UserData::shared().getInt("gold"), 1);  // and backs it up
+    folder.remove("savedata.dat");
+    std::filesystem::create_directories(folder.file("savedata.dat") + "/in-the-way");
+
+    LogCapture log;
+    UserData::shared().setInt("gold", 2);
+    EXPECT_FALSE(UserData::shared().save());
+    EXPECT_NE(log.lines.find(folder.file("savedata.dat")), std::string::npos) << log.lines;
+    UserData::resetShared();
+    EXPECT_EQ(UserData::shared().getInt("gold"), 2);
+    EXPECT_EQ(UserData::shared().getUInt("session_number"), 3u);
+}
+
+// A temporary file left over (here one that cannot be replaced) does not
+// block later packed writes.
+TEST(UserData, ALeftoverTemporaryFileBlocksNothing) {
+    StoreTestFolder folder;
+    UserData::shared().setInt("gold", 1);
+    ASSERT_TRUE(UserData::shared().save());
+    for (const char* name : {"savedata.dat.tmp", "savedata.xml.tmp"})
+        std::filesystem::create_directories(folder.file(name) + "/in-the-way");
+    UserData::shared().setInt("gold", 2);
+    EXPECT_TRUE(UserData::shared().save());
+    EXPECT_EQ(readPackedDocument(folder.file("savedata.dat"), "savedata.xml")
+                  ->child("root").child("gold").attribute("value").as_int(),
+              2);
+    UserData::resetShared();
+    EXPECT_EQ(UserData::shared().getInt("gold"), 2);
+}
+
+// A document nested far deeper than the game ever writes counts as damaged:
+// the next copy is taken, and the next save is as small as ever.
+TEST(UserData, DeeplyNestedSavesAreDamaged) {
+    const int levels = 100000;
+    std::string deep;
+    deep.reserve(static_cast<size_t>(levels) * 7 + 200);
+    for (int i = 0; i < levels; ++i) deep += "<a>";
+    for (int i = 0; i < levels; ++i) deep += "</a>";
+    auto deepSave = [&](const std::string& where) {
+        return "<root><device id=\"" + kOurDevice + "\"/><where value=\"" + where + "\"/>" + deep + "</root>";
+    };
+    enum Copy { Packed, Backup, Plain };
+    struct Case {
+        Copy deepCopy;
+        bool otherCopies;
+        const char* where;
+    };
+    const Case cases[] = {{Packed, true, "backup"}, {Backup, false, "none"}, {Plain, false, "none"},
+                          {Plain, true, "packed"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.deepCopy) + (c.otherCopies ? " with others" : " alone"));
+        StoreTestFolder folder;
+        if (c.deepCopy == Packed) folder.write("savedata.dat", packedSave(deepSave("deep")));
+        if (c.deepCopy == Backup) folder.write("savedata2.dat", packedSave(deepSave("deep")));
+        if (c.deepCopy == Plain) folder.write("savedata.xml", deepSave("deep"));
+        if (c.otherCopies && c.deepCopy != Packed) folder.write("savedata.dat", packedSave(saveText(kOurDevice, "packed")));
+        if (c.otherCopies && c.deepCopy != Backup) folder.write("savedata2.dat", packedSave(saveText(kOurDevice, "backup")));
+
+        LogCapture log;
+        EXPECT_EQ(UserData::shared().getString("where", "none"), c.where);
+        EXPECT_NE(log.lines.find("nested"), std::string::npos) << log.lines;
+        ASSERT_TRUE(UserData::shared().save());
+        EXPECT_LT(folder.read("savedata.xml").size(), 1000u);
+        EXPECT_LT(folder.read("savedata.dat").size(), 1000u);
     }
 }

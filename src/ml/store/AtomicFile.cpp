@@ -1,7 +1,9 @@
 #include "ml/store/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -32,9 +34,12 @@ void syncFolderOf(const std::string& path) {
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes) {
     if (path.empty()) return false;
-    // A fixed name: a temporary file left by a crash is simply overwritten next time.
-    std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A name of its own for every write: a leftover from a crash, or one that
+    // cannot be replaced, never stands in the way of the next save.
+    static std::atomic<unsigned long> writes{0};
+    std::string temporary =
+        path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(writes.fetch_add(1) + 1);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;

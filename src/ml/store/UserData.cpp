@@ -47,14 +47,15 @@ void UserData::resetShared() { instance().reset(); }
 
 UserData::UserData() { setUInt("session_number", getUInt("session_number", 0) + 1); }
 
-void UserData::save() {
+bool UserData::save() {
     setInt("version", 2);
-    mlUserData::save();
+    return mlUserData::save();
 }
 
 void UserData::setLevelComplete(int level) {
     setString(levelKey(level, "complite_"), "complite_yes");
-    if (getInt("level_passed", 0) == level) setInt("level_passed", level + 1);
+    // A damaged save may hold the largest level there is; it stays there.
+    if (getInt("level_passed", 0) == level && level < INT_MAX) setInt("level_passed", level + 1);
 }
 
 bool UserData::isLevelComplete(int level) { return getString(levelKey(level, "complite_")) == "complite_yes"; }

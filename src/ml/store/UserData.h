@@ -15,7 +15,7 @@ public:
     static void resetShared();
 
     // Marks the document as "version" 2 first.
-    void save() override;
+    bool save() override;
 
     void setLevelComplete(int level);
     bool isLevelComplete(int level);

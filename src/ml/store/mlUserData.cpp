@@ -1,6 +1,7 @@
 #include "ml/store/mlUserData.h"
 
 #include <filesystem>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <system_error>
@@ -14,6 +15,11 @@
 namespace {
 
 constexpr const char* kEntryName = "savedata.xml";
+// Counts the saves; the load takes the copy written last.
+constexpr const char* kSerialAttribute = "serial";
+// The game writes root, profile, key: anything much deeper is no save of ours,
+// and would cost a great deal to write back out.
+constexpr int kMaxSaveDepth = 8;
 
 template <typename Number>
 Number leadingNumber(const std::string& text) {
@@ -34,6 +40,32 @@ std::string numberText(Number value) {
 
 bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+// Walks without recursion: the depth is the file's to choose.
+bool deeperThan(const pugi::xml_node& top, int limit) {
+    int depth = 0;
+    pugi::xml_node node = top.first_child();
+    if (node) depth = 1;
+    while (node) {
+        if (depth > limit) return true;
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && node != top && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (!node || node == top) break;
+        node = node.next_sibling();
+    }
+    return false;
+}
+
+unsigned long long serialOf(const pugi::xml_document& document) {
+    return leadingNumber<unsigned long long>(document.document_element().attribute(kSerialAttribute).value());
+}
 
 } // namespace
 
@@ -61,6 +93,27 @@ bool mlUserData::acceptDocument(pugi::xml_document& document) {
     return true;
 }
 
+XmlDocumentPtr mlUserData::readCopy(const std::string& path, bool packed) {
+    // Only ever the save folder itself: a relative name would be looked up
+    // among the game's resources.
+    if (!engine::FileUtils::isAbsolutePath(path)) return nullptr;
+    auto bytes = engine::FileUtils::getInstance()->getStringFromFile(path);
+    if (!bytes) return nullptr;
+    XmlDocumentPtr document;
+    if (packed) {
+        document = readPackedDocumentFromMemory(*bytes, kEntryName);
+    } else {
+        document = std::make_shared<pugi::xml_document>();
+        parseXmlText(*document, *bytes);
+    }
+    if (!document->document_element()) return nullptr;
+    if (deeperThan(*document, kMaxSaveDepth)) {
+        engine::log("userdata: " + path + " is nested deeper than any save; skipped");
+        return nullptr;
+    }
+    return acceptDocument(*document) ? document : nullptr;
+}
+
 void mlUserData::load() {
     if (packedPath_.empty()) {
         std::string folder = engine::FileUtils::getInstance()->getWritablePath();
@@ -70,23 +123,29 @@ void mlUserData::load() {
     }
     if (document_) return;
 
-    auto document = readPackedDocument(packedPath_, kEntryName);
-    if (acceptDocument(*document)) {
-        writePackedDocument(backupPath_, kEntryName, *document);
-        document_ = document;
-        return;
-    }
-    // The backup first, then the plain copy; a foreign or broken one is skipped.
-    std::error_code missing;
-    if (std::filesystem::exists(backupPath_, missing)) {
-        document = readPackedDocument(backupPath_, kEntryName);
-        if (acceptDocument(*document)) {
+    // Every whole copy of this build competes; the one saved last wins, and
+    // on a tie the packed copy, then the backup, then the plain copy.
+    enum Copy { Packed, Backup, Plain };
+    const std::pair<const std::string*, bool> copies[] = {{&packedPath_, true}, {&backupPath_, true}, {&plainPath_, false}};
+    int chosen = -1;
+    for (int copy = Packed; copy <= Plain; ++copy) {
+        auto document = readCopy(*copies[copy].first, copies[copy].second);
+        if (!document) continue;
+        unsigned long long serial = serialOf(*document);
+        if (chosen < 0 || serial > serial_) {
             document_ = document;
-            return;
+            serial_ = serial;
+            chosen = copy;
         }
     }
-    document = readPackedDocument("", plainPath_);
-    document_ = acceptDocument(*document) ? document : freshDocument();
+    if (chosen < 0) {
+        document_ = freshDocument();
+        serial_ = 0;
+        return;
+    }
+    // The backup keeps the last sound load; restoring from it leaves it as it is.
+    if (chosen != Backup && !writePackedDocument(backupPath_, kEntryName, *document_))
+        engine::log("userdata: cannot write the backup " + backupPath_);
 }
 
 const pugi::xml_document& mlUserData::document() {
@@ -100,12 +159,22 @@ void mlUserData::clearDocument() {
     profile_.clear();
 }
 
-void mlUserData::save() {
+bool mlUserData::save() {
     load();
+    if (serial_ < std::numeric_limits<unsigned long long>::max()) ++serial_;
+    pugi::xml_node root = document_->document_element();
+    if (!root) root = document_->append_child("root");
+    pugi::xml_attribute serial = root.attribute(kSerialAttribute);
+    if (!serial) serial = root.append_attribute(kSerialAttribute);
+    serial.set_value(serial_);
+
     auto* files = engine::FileUtils::getInstance();
     files->createDirectory(std::filesystem::path(packedPath_).parent_path().string());
-    writePackedDocument(packedPath_, kEntryName, *document_);
-    writeFileAtomically(plainPath_, indentedXmlText(*document_));
+    bool packedWritten = writePackedDocument(packedPath_, kEntryName, *document_);
+    if (!packedWritten) engine::log("userdata: cannot write " + packedPath_);
+    bool plainWritten = writeFileAtomically(plainPath_, indentedXmlText(*document_));
+    if (!plainWritten) engine::log("userdata: cannot write " + plainPath_);
+    return packedWritten && plainWritten;
 }
 
 pugi::xml_node mlUserData::keyParent(bool create) {

@@ -1,8 +1,9 @@
 #pragma once
 // The game's persistent store: one XML document of text values addressed by
 // key, kept in the writable folder as "savedata.dat" (packed, read first),
-// "savedata.xml" (plain) and "savedata2.dat" (backup of the last sound load).
-// The document loads on the first call of any operation; setters change it in
+// "savedata.xml" (plain) and "savedata2.dat" (backup of the last sound load),
+// all in the save folder and nowhere else. The document loads on the first
+// call of any operation, from the whole copy saved last; setters change it in
 // memory only, and `save` writes it out.
 #include <string>
 
@@ -16,7 +17,8 @@ public:
     mlUserData& operator=(const mlUserData&) = delete;
 
     // Writes "savedata.dat", then "savedata.xml", each replaced as a whole.
-    virtual void save();
+    // False (and a log line) when either could not be written.
+    virtual bool save();
 
     // A missing key and an empty value both read as the default.
     std::string getString(const std::string& key, const std::string& defaultValue = "");
@@ -63,6 +65,9 @@ private:
     // text matches (a missing one is added).
     static bool acceptDocument(pugi::xml_document& document);
     static XmlDocumentPtr freshDocument();
+    // One copy in the save folder when it is whole, of this build and shaped
+    // like a save; null otherwise.
+    static XmlDocumentPtr readCopy(const std::string& path, bool packed);
     pugi::xml_node keyParent(bool create);
 
     XmlDocumentPtr document_;
@@ -70,4 +75,6 @@ private:
     std::string packedPath_;
     std::string plainPath_;
     std::string backupPath_;
+    // Of the document held: the save it came from, raised by every save.
+    unsigned long long serial_ = 0;
 };
