@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/check/MapCheck.h"
+#include "battle/check/NumberCheck.h"
 #include "battle/check/UnitCheck.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
         if (!debug && !quiet) std::fprintf(stderr, "%s\n", m.c_str());
     });
     shell::registerGameTypes();
+    battle::registerNumberChecks();
     battle::registerUnitChecks();
     battle::registerMapChecks();
 

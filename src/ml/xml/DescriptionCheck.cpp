@@ -14,6 +14,7 @@
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
 #include "ml/xml/Properties.h"
+#include "ml/xml/ReferenceCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -120,15 +121,20 @@ void checkText(const std::string& label, const std::string& text, std::vector<Pr
         out.push_back({label, lineOf(text, result.offset), std::string("XML error: ") + result.description()});
         return;
     }
-    for (auto& checker : checkers())
-        if (checker.check(label, text, out)) return;
+    // Every checker looks at the file, so one that only reviews (numbers) need not come first.
+    bool claimed = false;
+    for (auto& checker : checkers()) claimed = checker.check(label, text, out) || claimed;
+    if (claimed) return;
     pugi::xml_node root = doc.document_element();
     if (!root) {
         out.push_back({label, 0, "no root element"});
         return;
     }
     // Node descriptions name a type or a template on their root; other data files are left to their checkers.
-    if (root.attribute("type") || root.attribute("template")) FileChecker(label, text, out).checkNodeElement(root, false);
+    const bool node = root.attribute("type") || root.attribute("template");
+    if (node) FileChecker(label, text, out).checkNodeElement(root, false);
+    // A root "node" without a type is loaded into a node the code made.
+    if (node || std::string_view(root.name()) == "node") checkReferences(label, text, root, out);
 }
 }
 
