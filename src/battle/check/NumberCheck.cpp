@@ -109,7 +109,7 @@ std::string problemWith(const std::string& value, Kind kind) {
     if (value.find("##") != std::string::npos) return "";  // a macro: known only at run time
     switch (kind) {
     case Kind::Decimal: return numbertext::decimal(value).clean ? "" : "is not a number";
-    case Kind::Number: return numbertext::real(value).clean ? "" : "is not a number or a range";
+    case Kind::Number: return numbertext::span(value).clean ? "" : "is not a number or a range";
     case Kind::Integer: return numbertext::integer(value).clean ? "" : "is not a whole number";
     case Kind::WaveCount: {
         const numbertext::Reading<int> count = numbertext::integer(value);

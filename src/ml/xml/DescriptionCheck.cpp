@@ -10,10 +10,12 @@
 #include "ml/actions/ActionParser.h"
 #include "ml/store/PackedDocument.h"
 #include "ml/store/PackedFile.h"
+#include "ml/text/NumberText.h"
 #include "ml/xml/Factory.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
 #include "ml/xml/Properties.h"
+#include "ml/xml/PropertyNumberCheck.h"
 #include "ml/xml/ReferenceCheck.h"
 
 namespace fs = std::filesystem;
@@ -69,6 +71,8 @@ public:
                 report(element, "image not found [" + value + "]");
             if ((id == xmlLoader::kAction || id == xmlLoader::kAnimation) && value.find("##") == std::string::npos)
                 checkAction(element, value);
+            if (std::string problem = propertyNumberProblem(id, value); !problem.empty())
+                report(element, name + " " + numbertext::quoted(value) + " " + problem);
         }
         (void)insideParallax;
         const bool parallax = type == "paralax";

@@ -89,3 +89,31 @@ TEST(ReferenceCheck, ReportsActionsAndEventListsThatAreNotDefined) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PropertyNumberCheck, ReportsNumbersTheLoaderWouldMisread) {
+    const fs::path root = fs::path(::testing::TempDir()) / "property_number_check";
+    fs::remove_all(root);
+    fs::create_directories(root / "ini");
+    std::ofstream(root / "ini/panel.xml") << R"(<node type="node" x="10" y="1..5" z="2">
+  <children>
+    <node type="node" name="a" x="3O" opacity="2OO"/>
+    <node type="node" name="b" rotation="9.5.0" tag="##tag##" y="##y##"/>
+  </children>
+</node>)";
+    const std::string previous = engine::FileUtils::getInstance()->getResourceRoot();
+    engine::FileUtils::getInstance()->setResourceRoot(root.string());
+    engine::FileUtils::getInstance()->purgeCachedEntries();
+    std::vector<std::string> reported;
+    for (auto& p : xmlcheck::checkDescription("ini/panel.xml"))
+        if (p.message.find("number") != std::string::npos) reported.push_back(std::to_string(p.line) + ": " + p.message);
+    engine::FileUtils::getInstance()->setResourceRoot(previous);
+    engine::FileUtils::getInstance()->purgeCachedEntries();
+    fs::remove_all(root);
+    const std::vector<std::string> expected = {"3: x [3O] is not a number", "3: opacity [2OO] is not a whole number",
+                                               "4: rotation [9.5.0] is not a number"};
+    EXPECT_EQ(reported, expected);
+}
+
+} // namespace
