@@ -170,35 +170,38 @@ bool Unit::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) 
 }
 
 bool Unit::setProperty(int id, const std::string& value) {
-    const std::string& what = getName();
+    // Unit files are read before the unit has a name: the property alone then.
+    auto named = [this](const char* property) {
+        return getName().empty() ? std::string(property) : std::string(property) + " of " + getName();
+    };
     switch (id) {
-    case kPropRadius: radius_ = xmlnumbers::realText(value, radius_, "radius " + what); return true;
+    case kPropRadius: radius_ = xmlnumbers::realText(value, radius_, named("radius")); return true;
     case kPropHealth:
-        baseHealth_ = fullHealth_ = health_ = xmlnumbers::realText(value, baseHealth_, "health " + what);
+        baseHealth_ = fullHealth_ = health_ = xmlnumbers::realText(value, baseHealth_, named("health"));
         return true;
     case kPropVelocity: {
-        const float speed = xmlnumbers::realText(value, mover_.defaultSpeed(), "velocity " + what);
+        const float speed = xmlnumbers::realText(value, mover_.defaultSpeed(), named("velocity"));
         mover_.setDefaultSpeed(speed);
         mover_.setCurrentSpeed(speed);
         return true;
     }
     case kPropUnitType: kind_ = kindFromName(value); return true;
     case kPropEffectOnShoot: shotEffect_ = value; return true;
-    case kPropLevel: level_ = xmlnumbers::integerText(value, level_, "level " + what); return true;
-    case kPropMaxLevel: maxLevel_ = xmlnumbers::integerText(value, maxLevel_, "maxlevel " + what); return true;
+    case kPropLevel: level_ = xmlnumbers::integerText(value, level_, named("level")); return true;
+    case kPropMaxLevel: maxLevel_ = xmlnumbers::integerText(value, maxLevel_, named("maxlevel")); return true;
     case kPropDamageBySector: damageBySector_ = xmlvalues::toBool(value); return true;
-    case kPropSectorAngle: sectorAngle_ = xmlnumbers::realText(value, sectorAngle_, "sectorangle " + what); return true;
-    case kPropMaxTargets: maxTargets_ = xmlnumbers::integerText(value, maxTargets_, "maxtargets " + what); return true;
+    case kPropSectorAngle: sectorAngle_ = xmlnumbers::realText(value, sectorAngle_, named("sectorangle")); return true;
+    case kPropMaxTargets: maxTargets_ = xmlnumbers::integerText(value, maxTargets_, named("maxtargets")); return true;
     case kPropUnitLayer: layer_ = value.empty() ? kAny : layerFromName(value); return true;
     case kPropSoundOnMove: moveSound_ = value; return true;
-    case kPropLifeCost: lifeCost_ = xmlnumbers::integerText(value, lifeCost_, "lifecost " + what); return true;
+    case kPropLifeCost: lifeCost_ = xmlnumbers::integerText(value, lifeCost_, named("lifecost")); return true;
     case kPropAllowTargets:
         allowedLayers_.clear();
         for (const std::string& part : split(value, ','))
             if (!trimmed(part).empty()) allowedLayers_.push_back(layerFromName(part));
         return true;
     case kPropBullet: bulletFile_ = value; return true;
-    case kPropAdditionalZ: additionalZOrder_ = xmlnumbers::integerText(value, additionalZOrder_, "additionalZorder " + what); return true;
+    case kPropAdditionalZ: additionalZOrder_ = xmlnumbers::integerText(value, additionalZOrder_, named("additionalZorder")); return true;
     case kPropPushEvent: {
         FiniteState::Event* event = eventByName(value);
         if (event->isPlaceholder()) engine::log("unit: unknown machine event [" + value + "]");
