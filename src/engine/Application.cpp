@@ -158,7 +158,13 @@ int Application::run() {
     using clock = std::chrono::steady_clock;
     auto nextFrame = clock::now();
     uint64_t frames = 0;
+    double elapsed = 0;
+    auto lastFrame = clock::now();
     while (!director->isEnded()) {
+        if (frameHook_) {
+            frameHook_(elapsed);
+            if (director->isEnded()) break;
+        }
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) director->end();
@@ -169,6 +175,13 @@ int Application::run() {
 
         const double interval = director->getAnimationInterval();
         director->mainLoop(headless_ ? static_cast<float>(interval) : 0.0f);
+        if (headless_) {
+            elapsed += interval;
+        } else {
+            const auto now = clock::now();
+            elapsed += std::chrono::duration<double>(now - lastFrame).count();
+            lastFrame = now;
+        }
         ++frames;
         if (frameLimit_ && frames >= frameLimit_) break;
 
@@ -188,7 +201,7 @@ int Application::run() {
             log("no view: screenshot not written");
         }
     }
-    return 0;
+    return exitCode_;
 }
 
 } // namespace engine

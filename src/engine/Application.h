@@ -4,6 +4,7 @@
 // comes back. Runs with a window, or headless: no window, a fixed time step
 // (so runs repeat exactly) and frames drawn into an offscreen image.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/Geometry.h"
@@ -43,6 +44,11 @@ public:
     bool isHeadless() const { return headless_; }
     void setFrameLimit(uint64_t frames) { frameLimit_ = frames; }
     void setScreenshotPath(const std::string& path) { screenshotPath_ = path; }
+    // Called at the start of every frame, before the window's events are read,
+    // with the frame time elapsed since the loop began (unscaled seconds).
+    void setFrameHook(std::function<void(double elapsed)> hook) { frameHook_ = std::move(hook); }
+    // What run() returns once the loop ends (0 unless set).
+    void setExitCode(int code) { exitCode_ = code; }
 
     // The desktop size in pixels; 1366 by 768 when there is no display.
     static Size desktopSize();
@@ -59,6 +65,8 @@ private:
     bool inBackground_ = false;
     uint64_t frameLimit_ = 0;
     std::string screenshotPath_;
+    std::function<void(double)> frameHook_;
+    int exitCode_ = 0;
 };
 
 } // namespace engine

@@ -193,6 +193,8 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     m.ty = position_.y - (m.b * anchor.x + m.d * anchor.y);
     transform_ = m;
     transformDirty_ = false;
+    // A conversion may compute the transform before the next visit does; the drawing must still follow.
+    drawTransformStale_ = true;
     return transform_;
 }
 
@@ -339,9 +341,16 @@ size_t Node::getNumberOfRunningActions() const { return actionManager_->getNumbe
 // --- drawing --------------------------------------------------------------
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty) {
-    if (!visible_) return;
-    bool dirty = parentDirty || transformDirty_;
-    if (dirty) drawTransform_ = parentTransform * getNodeToParentTransform();
+    if (!visible_) {
+        // The parent may move while this is hidden.
+        drawTransformStale_ = true;
+        return;
+    }
+    bool dirty = parentDirty || transformDirty_ || drawTransformStale_;
+    if (dirty) {
+        drawTransform_ = parentTransform * getNodeToParentTransform();
+        drawTransformStale_ = false;
+    }
 
     sortAllChildren();
     size_t i = 0;

@@ -211,6 +211,8 @@ private:
     bool ignoreAnchorPoint_ = false;
     bool visible_ = true;
     mutable bool transformDirty_ = true;
+    // Set when drawTransform_ may no longer match the node's place (hidden, or moved and converted since).
+    mutable bool drawTransformStale_ = true;
     mutable AffineTransform transform_;
     AffineTransform drawTransform_;
 

@@ -37,7 +37,13 @@ std::string usageText() {
            "  --window WxH         window size instead of the one chosen from the screen\n"
            "  --store-fails        answer every purchase with a failure (for testing shops)\n"
            "  --preview PATH       show the description PATH (e.g. ini/dialogs/x.xml) instead of\n"
-           "                       the game, rebuilt whenever it or a template it uses changes\n";
+           "                       the game, rebuilt whenever it or a template it uses changes;\n"
+           "                       an atlas (images/towers.plist) shows its frames with their\n"
+           "                       names, a sound (audio/sound_wav/x.wav) plays on every click\n"
+           "  --level N            open the battle of level N directly (a developer shortcut)\n"
+           "  --mode normal|hard   the mode of the --level battle (default: normal)\n"
+           "  --input-script FILE  play timed clicks, keys and checks from FILE (see README);\n"
+           "                       exits 1 when a check fails, 2 when a line cannot be read\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -67,6 +73,19 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(text)) return fail("--frames needs a number");
             if (!parseUnsigned(text, options.frames) || options.frames == 0)
                 return fail("--frames: '" + text + "' is not a positive whole number");
+        } else if (arg == "--level") {
+            if (!value(text)) return fail("--level needs a level number");
+            uint64_t level = 0;
+            if (!parseUnsigned(text, level) || level > 9999) return fail("--level: '" + text + "' is not a level number");
+            options.level = static_cast<int>(level);
+        } else if (arg == "--mode") {
+            if (!value(text)) return fail("--mode needs normal or hard");
+            if (text == "normal") options.mode = 0;
+            else if (text == "hard") options.mode = 1;
+            else return fail("--mode: '" + text + "' is neither normal nor hard");
+            options.modeGiven = true;
+        } else if (arg == "--input-script") {
+            if (!value(options.inputScript)) return fail("--input-script needs a file");
         } else if (arg == "--window") {
             if (!value(text)) return fail("--window needs a size such as 1024x768");
             if (!parseWindowSize(text, options.windowWidth, options.windowHeight))
@@ -75,6 +94,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             return fail("unknown option '" + arg + "'");
         }
     }
+    if (options.modeGiven && options.level < 0) return fail("--mode goes with --level");
+    if (options.level >= 0 && !options.preview.empty()) return fail("--level and --preview cannot be used together");
     return ParseResult{options, ""};
 }
 

@@ -16,6 +16,10 @@ struct Options {
     int windowWidth = 0, windowHeight = 0;  // 0: chosen from the screen
     bool storeFails = false;
     std::string preview;     // a description to show and rebuild on every change, instead of the game
+    int level = -1;          // a level's battle to open directly; -1: the game's first screen
+    int mode = 0;            // 0 normal, 1 hard
+    bool modeGiven = false;
+    std::string inputScript; // timed input and checks to run against the game
     bool showHelp = false, showVersion = false;
 };
 

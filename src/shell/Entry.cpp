@@ -10,14 +10,22 @@
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Scene.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/View.h"
+#include "battle/board/GameBoard.h"
+#include "campaign/CampaignSeams.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
+#include "shell/InputScript.h"
+#include "shell/Launch.h"
+#include "shell/LevelLauncher.h"
 #include "shell/Previewer.h"
-#include "ml/store/UserDataKeyValueStore.h"
+#include "shell/Settings.h"
+#include "ml/resources/Language.h"
+#include "ml/store/UserData.h"
 #include "platform/ServicePlugin.h"
 #include "platform/mlStatistic.h"
 
@@ -44,7 +52,9 @@ std::string executableFolder() {
 std::string findResources(const std::string& given, const std::string& exeFolder) {
     std::error_code ec;
     if (!given.empty()) return fs::is_directory(given, ec) ? fs::absolute(given, ec).lexically_normal().string() : "";
+    // Beside the program, one folder up, where an install puts it, then the source tree's.
     for (fs::path candidate : {fs::path(exeFolder) / "Resources", fs::path(exeFolder) / ".." / "Resources",
+                               fs::path(exeFolder) / ".." / "share" / "velmarch" / "Resources",
                                fs::path(VELMARCH_SOURCE_RESOURCES)}) {
         if (!candidate.empty() && fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
     }
@@ -72,6 +82,20 @@ int runGame(const std::vector<std::string>& args) {
     files->setResourceRoot(resources);
     if (!options.saveDir.empty()) files->setWritablePath(options.saveDir);
 
+    if (options.level >= 0 && !levelExists(options.level)) {
+        std::fprintf(stderr, "velmarch: level %d has no map file (%s)\n", options.level,
+                     GameBoard::mapFile(options.level).c_str());
+        return 2;
+    }
+    std::unique_ptr<InputScript> script;
+    if (!options.inputScript.empty()) {
+        script = std::make_unique<InputScript>(options.inputScript);
+        if (!script->ok()) {
+            std::fprintf(stderr, "velmarch: %s\n", script->error().c_str());
+            return 2;
+        }
+    }
+
     engine::View::setHeadless(options.headless);
     const engine::Size screen = engine::Application::desktopSize();
 
@@ -79,11 +103,19 @@ int runGame(const std::vector<std::string>& args) {
     {
         LaunchHooks hooks;
         hooks.launch = [&] {
-            UserDataKeyValueStore::install();  // the facade's keys live in the save
-            ServicePlugin::shared().setExecutableFolder(exeFolder);
-            ServicePlugin::shared().setPurchasesFail(options.storeFails);
-            ServicePlugin::shared().init();
+            launchSequence(LaunchOptions{exeFolder, options.storeFails});
+            // The mode-select dialog starts its level here.
+            campaign::LevelStarter::set([](int level, int mode) {
+                loadBattleAtlases();
+                if (engine::Scene* battle = createBattleScene(level, mode))
+                    engine::Director::getInstance()->replaceScene(battle);
+            });
         };
+        hooks.firstScene = createFirstScene;
+        hooks.localize = [](const std::string& key) { return Language::shared().string(key); };
+        hooks.flushUserDefaults = [] { UserData::shared().save(); };
+        hooks.useFullscreen = useFullscreen;
+        hooks.removeLanguageListener = removeLaunchListeners;
         hooks.statisticsSend = [] { mlStatistic::shared().sendAll(); };
         hooks.statisticsEnsure = [] { mlStatistic::shared(); };
         hooks.pauseAudio = [] {
@@ -107,7 +139,15 @@ int runGame(const std::vector<std::string>& args) {
             // A picture is taken once the description's appearance has had time to play.
             if (options.headless && !options.screenshot.empty() && frames == 0) frames = kPreviewScreenshotFrames;
         }
+        if (options.level >= 0) {
+            hooks.launch = [gameLaunch = std::move(hooks.launch)] {
+                if (gameLaunch) gameLaunch();
+                prepareBattle();
+            };
+            hooks.firstScene = [&options] { return createBattleScene(options.level, options.mode); };
+        }
         auto app = std::make_unique<AppDelegate>(screen, std::move(hooks));
+        if (script) app->setFrameHook([&script](double elapsed) { script->onFrame(elapsed); });
         app->setHeadless(options.headless);
         app->setFrameLimit(frames);
         app->setScreenshotPath(options.screenshot);

@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "ml/resources/ImageManager.h"
 #include "ml/resources/Language.h"
 #include "ml/store/PackedDocument.h"
 #include "ml/store/UserData.h"
@@ -15,22 +16,14 @@
 #include "ml/xml/DescriptionCheck.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
-#include "shell/GameTypes.h"
+#include "shell/AssetPreview.h"
+#include "shell/Launch.h"
+#include "shell/LaunchMacros.h"
 
 namespace fs = std::filesystem;
 
 namespace shell {
 namespace {
-// Parses a description without logging: the build that follows reports its mistakes.
-bool readQuietly(const std::string& path, pugi::xml_document& doc) {
-    if (auto text = engine::FileUtils::getInstance()->getStringFromFile(path))
-        return static_cast<bool>(doc.load_buffer(text->data(), text->size()));
-    XmlDocumentPtr packed = readPackedDocument("", path);
-    if (!packed || !packed->document_element()) return false;
-    doc.reset(*packed);
-    return true;
-}
-
 void collectTemplates(const pugi::xml_node& element, std::vector<std::string>& out) {
     for (auto child : element.children()) {
         if (child.type() != pugi::node_element) continue;
@@ -79,7 +72,7 @@ std::vector<std::string> descriptionWithTemplates(const std::string& path) {
         if (next.empty() || !seen.insert(next).second) continue;
         result.push_back(next);
         pugi::xml_document doc;
-        if (!readQuietly(next, doc)) continue;
+        if (!xmlLoader::readDescription(next, doc, ReadNotes::quiet)) continue;
         std::vector<std::string> found;
         pugi::xml_node root = doc.document_element();
         if (std::string templ = root.attribute("template").value(); !templ.empty()) found.push_back(templ);
@@ -124,26 +117,11 @@ Previewer::~Previewer() {
 }
 
 void Previewer::prepareContent() {
-    registerGameTypes();
-    auto* files = engine::FileUtils::getInstance();
-    const std::string language = Language::shared().currentLanguage();
-    std::vector<std::string> paths{"mobile"};
-    if (!language.empty()) paths.push_back(language);
-    paths.push_back("");
-    files->setSearchPaths(paths);
-
-    namespace macros = xmlLoader::macros;
-    pugi::xml_document sounds;
-    if (xmlLoader::readDescription("ini/sounds.xml", sounds)) {
-        for (auto entry : sounds.document_element().children())
-            if (entry.type() == pugi::node_element) macros::set(entry.attribute("name").value(), entry.attribute("value").value());
-    }
-    const std::pair<const char*, const char*> builtIn[] = {
-        {"sound_dir", "audio/sound_wav/"}, {"sound_ext", ".wav"}, {"music_dir", "audio/music_wav/"},
-        {"music_ext", ".wav"}, {"MOBILE_visible", "yes"}, {"PLATFORM_PC", "no"}, {"PLATFORM_MOBILE", "yes"},
-    };
-    for (auto& [name, value] : builtIn) macros::set(name, value);
-    macros::set("fullscreen", UserData::shared().getBool("use_fullscreen", true) ? "on" : "off");
+    // The game's own start, so a preview looks as the game will.
+    if (!isLaunched()) launchSequence();
+    // The game reads the interface atlas behind its title; a preview starts past it.
+    if (engine::FileUtils::getInstance()->isFileExist("images/images.plist"))
+        ImageManager::shared().loadAtlas("images/images.plist", "images");
 }
 
 SmartScene* Previewer::createScene() {
@@ -165,10 +143,7 @@ bool Previewer::checkForChanges() {
 
 engine::IntrusivePtr<engine::Layer> Previewer::buildLayer() {
     pugi::xml_document doc;
-    if (!readQuietly(path_, doc)) {
-        // Let the loader say what is wrong with it (a missing file says nothing).
-        if (!xmlLoader::readDescription(path_, doc)) return nullptr;
-    }
+    if (!xmlLoader::readDescription(path_, doc)) return nullptr;  // says what is wrong (a missing file says nothing)
     pugi::xml_node root = doc.document_element();
     if (!root) return nullptr;
     if (!root.attribute("type") && !root.attribute("template")) {
@@ -193,6 +168,10 @@ engine::IntrusivePtr<engine::Layer> Previewer::buildLayer() {
 void Previewer::rebuild() {
     engine::FileUtils::getInstance()->purgeCachedEntries();
     ++builds_;
+    if (assetKindOf(path_) != AssetKind::None) {
+        rebuildAsset();
+        return;
+    }
     const std::vector<std::string> descriptions = descriptionWithTemplates(path_);
     for (auto& description : descriptions)
         for (auto& problem : xmlcheck::checkDescription(description))
@@ -212,6 +191,25 @@ void Previewer::rebuild() {
     for (auto& description : descriptions)
         for (auto& file : filesOfDescription(description)) files.push_back(file);
     watch_.watch(std::move(files));
+}
+
+void Previewer::rebuildAsset() {
+    engine::IntrusivePtr<engine::Layer> layer =
+        assetKindOf(path_) == AssetKind::Atlas ? buildAtlasSheet(path_) : buildSoundPlayer(path_);
+    if (layer) {
+        engine::log("preview: showing [" + path_ + "]");
+    } else {
+        engine::log("preview: [" + path_ + "] cannot be shown; an empty layer stands in until it is fixed");
+        layer = LayerExt::create();
+    }
+    if (scene_) scene_->setMainLayer(layer.get());
+    auto* files = engine::FileUtils::getInstance();
+    std::vector<fs::path> watched;
+    for (auto& file : assetFiles(path_)) {
+        std::string full = files->fullPathForFilename(file);
+        watched.emplace_back(full.empty() ? (fs::path(files->getResourceRoot()) / file) : fs::path(full));
+    }
+    watch_.watch(std::move(watched));
 }
 
 } // namespace shell

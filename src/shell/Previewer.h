@@ -2,7 +2,8 @@
 // The description previewer for content authors: shows one description as
 // the main layer of a scene stack and builds it again whenever the file, or a
 // template it uses, changes on disk. Buttons work as in the game, so dialogs
-// opened with "pushlayer:" can be tried too.
+// opened with "pushlayer:" can be tried too. An atlas (.plist) shows as a
+// contact sheet of its frames and a sound file plays (see AssetPreview.h).
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ public:
     Previewer(const Previewer&) = delete;
     Previewer& operator=(const Previewer&) = delete;
 
-    // What descriptions expect from the game's start: language, search paths, macros.
+    // What descriptions expect from the game's start (the game's launch, once).
     static void prepareContent();
 
     // The scene to run, built at once; it polls the files once a second.
@@ -67,6 +68,7 @@ public:
 
 private:
     engine::IntrusivePtr<engine::Layer> buildLayer();
+    void rebuildAsset();
 
     std::string path_;
     engine::IntrusivePtr<SmartScene> scene_;

@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 
@@ -168,4 +169,40 @@ TEST(SchedulerTest, CallbacksMayScheduleAndUnscheduleWhileRunning) {
     scheduler.update(0.1f);
     EXPECT_FALSE(scheduler.isScheduled("outer", &target));
     EXPECT_EQ(inner, 1);
+}
+
+// Shows where the node was last drawn.
+class DrawProbe : public engine::Node {
+public:
+    static DrawProbe* make() { return finishCreate(new DrawProbe()); }
+    using engine::Node::getLastDrawTransform;
+};
+
+// What is drawn follows a node moved while hidden, or moved and converted before the next frame.
+TEST(NodeDraw, DrawnWhereItIsAfterHidingAndConversions) {
+    using engine::AffineTransform;
+    using engine::Node;
+    using engine::Vec2;
+    engine::IntrusivePtr<Node> root(Node::create());
+    Node* parent = Node::create();
+    DrawProbe* child = DrawProbe::make();
+    root->addChild(parent);
+    parent->addChild(child);
+    engine::Renderer renderer;
+    renderer.beginFrame();
+    root->visit(renderer, AffineTransform(), false);
+
+    child->setVisible(false);
+    parent->setPosition(Vec2(10, 0));
+    root->visit(renderer, AffineTransform(), false);  // the child is skipped
+    child->setPosition(Vec2(0, 5));
+    (void)child->convertToWorldSpace(Vec2());  // computes the transform before the visit
+    child->setVisible(true);
+    root->visit(renderer, AffineTransform(), false);
+    EXPECT_EQ(child->getLastDrawTransform().apply(Vec2()), Vec2(10, 5));
+
+    parent->setPosition(Vec2(20, 0));
+    (void)parent->convertToWorldSpace(Vec2());
+    root->visit(renderer, AffineTransform(), false);
+    EXPECT_EQ(child->getLastDrawTransform().apply(Vec2()), Vec2(20, 5));
 }

@@ -76,3 +76,24 @@ TEST_F(DescriptionCheckTest, PackedCopiesAreCheckedToo) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].message.find("nosuchtype"), std::string::npos);
 }
+
+TEST_F(DescriptionCheckTest, ReportsTemplateLoopsDepthAndPathsOutside) {
+    write("ini/self.xml", "<node type=\"node\"\n template=\"ini/self.xml\"/>");
+    write("ini/a.xml", "<node type=\"node\">\n<children><node template=\"ini/b.xml\"/></children>\n</node>");
+    write("ini/b.xml", "<node type=\"node\">\n<children>\n<node template=\"ini/a.xml\"/></children>\n</node>");
+    std::string deep = "<node type=\"node\">\n";
+    for (int i = 0; i < 100000; ++i) deep += "<children><node type=\"node\">";
+    for (int i = 0; i < 100000; ++i) deep += "</node></children>";
+    write("ini/deep.xml", deep + "</node>");
+    write("ini/outside.xml", "<node type=\"node\">\n<children>\n<node template=\"../x.xml\"/>\n"
+                             "<node type=\"sprite\" image=\"/etc/passwd\"/>\n</children></node>");
+
+    auto problems = xmlcheck::checkResourceTree(root.string());
+    EXPECT_TRUE(mentions(problems, "ini/self.xml", 1, "template loop: ini/self.xml -> ini/self.xml"));
+    EXPECT_TRUE(mentions(problems, "ini/a.xml", 2, "template loop: ini/a.xml -> ini/b.xml -> ini/a.xml"));
+    EXPECT_TRUE(mentions(problems, "ini/b.xml", 3, "template loop: ini/b.xml -> ini/a.xml -> ini/b.xml"));
+    EXPECT_TRUE(mentions(problems, "ini/deep.xml", 2, "nested deeper than 256 levels"));
+    EXPECT_TRUE(mentions(problems, "ini/outside.xml", 3, "path outside the resources [../x.xml]"));
+    EXPECT_TRUE(mentions(problems, "ini/outside.xml", 4, "path outside the resources [/etc/passwd]"));
+    EXPECT_EQ(problems.size(), 6u);
+}

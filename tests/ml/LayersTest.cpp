@@ -27,6 +27,7 @@
 #include "ml/widgets/LayerExt.h"
 #include "ml/widgets/NodeExt_.h"
 #include "ml/widgets/Panel.h"
+#include "ml/widgets/mlMenuItem.h"
 #include "ml/widgets/SmartScene.h"
 #include "ml/xml/Factory.h"
 #include "ml/xml/Loader.h"
@@ -49,6 +50,14 @@ public:
 
 private:
     std::string name_;
+};
+
+// A dialog layer that tells when it is gone.
+class WatchedLayer : public LayerExt {
+public:
+    static WatchedLayer* create() { return finishCreate(new WatchedLayer()); }
+    static bool& destroyed() { static bool gone = false; return gone; }
+    ~WatchedLayer() override { destroyed() = true; }
 };
 
 class LayersTest : public ::testing::Test {
@@ -214,6 +223,39 @@ TEST_F(LayersTest, CallbackTexts) {
     dialog->removeFromParent();
     dialog->disappearance(true);
     EXPECT_EQ(CountEvent::counts()["closed"], 2);
+}
+
+// A menu item kept alive after its dialog is destroyed still holds the
+// dialog's callbacks; activating it then does nothing (and touches no freed memory).
+TEST_F(LayersTest, CallbacksOutlivingTheirLayerDoNothing) {
+    Factory::shared().registerType<WatchedLayer>("watchedlayer");
+    write("ini/dialog.xml", R"(<node type="watchedlayer"><events>
+        <event name="ping"><count name="ping"/></event>
+        <event name="disappearance"><count name="closed"/></event></events>
+        <children><node type="menu" name="menu"><children>
+            <node type="menuitem" name="close" callback="close"/>
+            <node type="menuitem" name="ping" callback="runevent:ping"/>
+        </children></node></children></node>)");
+    startScene();
+    WatchedLayer::destroyed() = false;
+    std::vector<IntrusivePtr<mlMenuItem>> items;
+    {
+        IntrusivePtr<engine::Node> dialog = xmlLoader::load_node("ini/dialog.xml");
+        ASSERT_TRUE(dynamic_cast<WatchedLayer*>(dialog.get()));
+        for (const char* name : {"close", "ping"})
+            items.emplace_back(dynamic_cast<mlMenuItem*>(dialog->getChildByName("menu")->getChildByName(name)));
+        ASSERT_TRUE(items[0] && items[1]);
+        scene->pushLayer(static_cast<engine::Layer*>(dialog.get()), true);
+        items[1]->activate();
+        EXPECT_EQ(CountEvent::counts()["ping"], 1);
+        dialog->removeFromParent();
+    }
+    step(0);
+    engine::AutoreleasePool::shared().drain();
+    ASSERT_TRUE(WatchedLayer::destroyed());
+    for (auto& item : items) item->activate();
+    EXPECT_EQ(CountEvent::counts()["ping"], 1);
+    EXPECT_EQ(CountEvent::counts()["closed"], 0);
 }
 
 TEST_F(LayersTest, PanelStretchesItsMiddles) {

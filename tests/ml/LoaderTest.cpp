@@ -16,6 +16,7 @@
 #include "ml/xml/NodeExt.h"
 #include "ml/xml/NodePath.h"
 #include "ml/xml/PropertyHandlers.h"
+#include "ml/xml/ResourcePath.h"
 #include "ml/xml/Values.h"
 
 using engine::IntrusivePtr;
@@ -240,4 +241,113 @@ TEST(FactoryTest, UnknownTypeAndReplacement) {
     Factory::shared().registerType<engine::Sprite>("swap");
     EXPECT_TRUE(dynamic_cast<engine::Sprite*>(Factory::shared().buildNode("swap").get()));
     EXPECT_FALSE(Factory::shared().buildEvent("swap"));  // a node is not an event
+}
+
+namespace {
+// Runs `body` and returns the log lines it wrote (debug lines left out).
+template <class Body>
+std::vector<std::string> logOf(Body body) {
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& m, bool debug) { if (!debug) lines.push_back(m); });
+    body();
+    engine::setLogSink(nullptr);
+    return lines;
+}
+
+std::string nested(const std::string& open, const std::string& close, int levels, const std::string& inner) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open;
+    text += inner;
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+}
+}
+
+TEST_F(LoaderTest, TemplateLoopsAreRefusedWithTheChain) {
+    write("ini/self.xml", R"(<node type="node" template="ini/self.xml"/>)");
+    write("ini/a.xml", "<node type=\"node\">\n  <children>\n    <node name=\"b\" template=\"ini/b.xml\"/>\n  </children>\n</node>");
+    write("ini/b.xml", "<node type=\"node\">\n  <children><node type=\"node\" template=\"ini/a.xml\"/></children>\n</node>");
+    struct Case {
+        const char* path;
+        const char* chain;
+    };
+    for (const Case& c : {Case{"ini/self.xml", "ini/self.xml:1 -> ini/self.xml"},
+                          Case{"ini/a.xml", "ini/a.xml:3 -> ini/b.xml:2 -> ini/a.xml"}}) {
+        auto lines = logOf([&] { xmlLoader::load_node(c.path); });
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(c.chain), std::string::npos) << lines[0];
+    }
+    // The loop is cut where it closes: a builds, its b child too, b's own child does not.
+    auto a = xmlLoader::load_node("ini/a.xml");
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(a->getChildByName("b"));
+    // A file used twice side by side is no loop.
+    write("ini/twice.xml", R"(<node type="node"><children><node name="x" template="ini/leaf.xml"/><node name="y" template="ini/leaf.xml"/></children></node>)");
+    write("ini/leaf.xml", R"(<node type="sprite"/>)");
+    std::vector<std::string> lines = logOf([&] { EXPECT_EQ(xmlLoader::load_node("ini/twice.xml")->getChildrenCount(), 2u); });
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(LoaderTest, DeepNestingStopsWithOneLogLine) {
+    // A file nested past the document limit is refused as a whole.
+    write("ini/deep.xml", "<node type=\"node\">" + nested("<children><node type=\"node\">", "</node></children>", 100000, "") + "</node>");
+    auto lines = logOf([&] { EXPECT_FALSE(xmlLoader::load_node("ini/deep.xml")); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("ini/deep.xml"), std::string::npos);
+    EXPECT_NE(lines[0].find("deeper than 256"), std::string::npos);
+
+    // A chain of files, each shallow, stops at the loader's own limit.
+    const int files = 300;
+    for (int i = 0; i < files; ++i) {
+        std::string child = i + 1 < files ? "<children><node name=\"n\" template=\"ini/chain/" + std::to_string(i + 1) + ".xml\"/></children>" : "";
+        write("ini/chain/" + std::to_string(i) + ".xml", "<node type=\"node\">" + child + "</node>");
+    }
+    IntrusivePtr<Node> top;
+    lines = logOf([&] { top = xmlLoader::load_node("ini/chain/0.xml"); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("deeper than 256"), std::string::npos);
+    ASSERT_TRUE(top);
+    int depth = 0;
+    for (Node* n = top.get(); n; n = n->getChildByName("n")) ++depth;
+    EXPECT_LE(depth, 257);
+    EXPECT_GT(depth, 100);
+}
+
+TEST_F(LoaderTest, PathsOutsideTheResourcesAreRefused) {
+    std::filesystem::create_directories(root / "ini");
+    std::ofstream(root.parent_path() / "outside.xml") << R"(<node type="sprite" name="outside"/>)";
+    write("ini/climbs.xml", R"(<node type="node"><children><node type="node" name="x" template="../outside.xml"/></children></node>)");
+    write("ini/image.xml", R"(<node type="sprite" image="/etc/passwd"/>)");
+    write("ini/absolute.xml", R"(<node template="/etc/passwd"/>)");
+    struct Case {
+        const char* path;
+        const char* refused;
+    };
+    for (const Case& c : {Case{"ini/climbs.xml", "[../outside.xml]"}, Case{"ini/image.xml", "[/etc/passwd]"},
+                          Case{"ini/absolute.xml", "[/etc/passwd]"}}) {
+        IntrusivePtr<Node> node;
+        auto lines = logOf([&] { node = xmlLoader::load_node(c.path); });
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find("outside the resources"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.refused), std::string::npos) << lines[0];
+        Node* x = node ? node->getChildByName("x") : nullptr;
+        EXPECT_FALSE(dynamic_cast<engine::Sprite*>(x));  // not the sprite outside
+    }
+    const std::pair<const char*, bool> paths[] = {
+        {"ini/a.xml", true}, {"ini/../ini/a.xml", true}, {"images/x.png", true}, {"##m##", true},
+        {"/etc/passwd", false}, {"../a.xml", false}, {"ini/../../a.xml", false}, {"C:/a.xml", false}, {"\\a.xml", false},
+    };
+    for (auto [path, inside] : paths) EXPECT_EQ(xmlLoader::isInsideResources(path), inside) << path;
+}
+
+// The loader makes the first packed copy in a development tree, as the packed-copy rule says.
+TEST_F(LoaderTest, FirstPackedCopyIsMadeFromThePlainFile) {
+    const std::filesystem::path oldRoot = root;
+    root = root / "Resources";
+    std::filesystem::create_directories(root / "dat");
+    engine::FileUtils::getInstance()->setResourceRoot(root.string());
+    write("ini/menus/first.xml", R"(<node type="node" name="first"/>)");
+    ASSERT_TRUE(xmlLoader::load_node("ini/menus/first.xml"));
+    EXPECT_TRUE(std::filesystem::exists(root / "dat/menus/first.dat"));
+    root = oldRoot;
 }

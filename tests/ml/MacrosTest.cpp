@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Log.h"
 #include "ml/xml/Macros.h"
 
 namespace macros = xmlLoader::macros;
@@ -28,4 +29,30 @@ TEST(Macros, SelfReferenceStopsInsteadOfHanging) {
     std::string out = macros::parse("##loop##");
     EXPECT_FALSE(out.empty());
     EXPECT_NE(out.find("<"), std::string::npos);
+}
+
+// A macro holding another sixteen times, three levels deep, over a large leaf
+// would grow to hundreds of megabytes: the expansion stops at 1 MB, once.
+TEST(Macros, GrowthStopsAtTheSizeLimitWithOneLogLine) {
+    macros::clear();
+    auto sixteen = [](const std::string& name) {
+        std::string s;
+        for (int i = 0; i < 16; ++i) s += "##" + name + "##";
+        return s;
+    };
+    macros::set("a", sixteen("b"));
+    macros::set("b", sixteen("c"));
+    macros::set("c", sixteen("leaf"));
+    macros::set("leaf", std::string(64 * 1024, 'x'));
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& m, bool debug) { if (!debug) lines.push_back(m); });
+    std::string out = macros::parse("##a##");
+    engine::setLogSink(nullptr);
+    EXPECT_LE(out.size(), size_t{1} << 20);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("1 MB"), std::string::npos);
+    // An ordinary expansion afterwards is whole again.
+    macros::set("b", "1");
+    EXPECT_EQ(macros::parse("x##b##y"), "x1y");
+    macros::clear();
 }

@@ -12,7 +12,10 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/View.h"
 #include "ml/widgets/LayerExt.h"
+#include "shell/AssetPreview.h"
 #include "shell/CommandLine.h"
 #include "shell/Previewer.h"
 
@@ -120,4 +123,40 @@ TEST_F(PreviewerTest, KeepsRunningThroughABrokenDescription) {
     EXPECT_TRUE(previewer.checkForChanges());
     EXPECT_TRUE(loggedSomething("ini/dialog.xml:3: unknown type [nosuchtype]"));
     EXPECT_EQ(titleTag(previewer), 3);
+}
+
+TEST_F(PreviewerTest, ShowsAnAtlasAsItsFramesAndBuildsAgainWhenThePictureChanges) {
+    auto view = engine::View::createOffscreen(800, 600);
+    ASSERT_TRUE(view);
+    view->setDesignResolutionSize(800, 600);
+    Director::getInstance()->setView(view.release());
+    fs::create_directories(root_ / "images");
+    for (const char* file : {"fixture.plist", "fixture.png"})
+        fs::copy_file(fs::path(VELMARCH_TEST_DATA) / "atlas" / file, root_ / "images" / file);
+
+    EXPECT_EQ(shell::assetKindOf("images/fixture.plist"), shell::AssetKind::Atlas);
+    EXPECT_EQ(shell::assetKindOf("audio/sound_wav/x.wav"), shell::AssetKind::Sound);
+    EXPECT_EQ(shell::assetKindOf("ini/x.xml"), shell::AssetKind::None);
+
+    shell::Previewer previewer("images/fixture.plist");
+    SmartScene* scene = previewer.createScene();
+    ASSERT_TRUE(scene);
+    EXPECT_TRUE(loggedSomething("preview: showing [images/fixture.plist]"));
+    EXPECT_EQ(previewer.getWatch().files().size(), 2u);  // the atlas and its picture
+    // One sprite per frame on the sheet, with its name under it.
+    int sprites = 0;
+    for (auto& child : scene->getMainLayer()->getChildren().front()->getChildren())
+        if (dynamic_cast<engine::Sprite*>(child.get())) ++sprites;
+    EXPECT_EQ(sprites, 4);
+
+    engine::Layer* before = scene->getMainLayer();
+    auto time = fs::last_write_time(root_ / "images/fixture.png");
+    fs::last_write_time(root_ / "images/fixture.png", time + std::chrono::seconds(2));
+    EXPECT_TRUE(previewer.checkForChanges());
+    EXPECT_NE(scene->getMainLayer(), before);
+
+    // A missing atlas: said in the log, an empty layer stands in.
+    shell::Previewer missing("images/none.plist");
+    missing.createScene();
+    EXPECT_TRUE(loggedSomething("preview: [images/none.plist] cannot be shown"));
 }

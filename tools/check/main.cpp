@@ -13,6 +13,7 @@
 #include "ml/xml/DescriptionCheck.h"
 #include "shell/Entry.h"
 #include "shell/GameTypes.h"
+#include "shell/LaunchMacros.h"
 
 namespace {
 void usage(FILE* out) {
@@ -20,7 +21,8 @@ void usage(FILE* out) {
                "\n"
                "Loads every description under DIR/ini (and its packed copies under DIR/dat)\n"
                "and reports XML errors, unknown types, properties, actions and event types,\n"
-               "and templates or images that cannot be found; for level maps and the tower\n"
+               "and templates, images, atlas frames (alias::frame), fonts and sounds that\n"
+               "cannot be found; for level maps and the tower\n"
                "table also routes, tower places, waves, level units and tower level files.\n"
                "Exits 1 when anything is wrong, 2 on bad arguments.\n"
                "\n"
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
         if (!debug && !quiet) std::fprintf(stderr, "%s\n", m.c_str());
     });
     shell::registerGameTypes();
+    shell::setLaunchMacros();
     battle::registerNumberChecks();
     battle::registerUnitChecks();
     battle::registerMapChecks();

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "Campaign.h"
 #include "battle/headless/BattleRunner.h"
 #include "battle/board/GameBoard.h"
 #include "engine/FileUtils.h"
@@ -21,11 +22,24 @@ namespace fs = std::filesystem;
 namespace {
 
 void usage(FILE* out) {
-    std::fputs("Usage: velmarch-sim LEVEL [--mode normal|hard] [--seed N] [--build SCRIPT]\n"
+    std::fputs("Usage: velmarch-sim LEVEL [--mode normal|hard] [--seed N] [--build SCRIPT] [--auto]\n"
                "                    [--resources DIR] [--save-dir DIR] [--max-seconds S] [--verbose]\n"
+               "       velmarch-sim --campaign [--seeds N] [--jobs N] [--report DIR] [--scripts DIR]\n"
+               "                    [--resources DIR] [--max-seconds S]\n"
                "\n"
                "Plays level LEVEL (ini/maps/mapLEVEL.xml) without a screen and prints the result.\n"
                "The first wave is called at once, every later one when its countdown ends.\n"
+               "\n"
+               "  --auto            the automatic player builds and upgrades (random kinds and\n"
+               "                    places, from the seed) and calls waves early\n"
+               "  --campaign        plays every level in both modes with no towers, with its\n"
+               "                    reference script (SCRIPTS/level<N>_<mode>.txt) and with --auto,\n"
+               "                    over N seeds (default 20), and writes balance.md, balance.csv\n"
+               "                    and balance.png to the report folder (default: docs beside the\n"
+               "                    resources); exit status 1 when a level misses the balance bar\n"
+               "  --jobs N          levels played at once, each in a process of its own (default 2)\n"
+               "  --scripts DIR     the reference scripts and chart.py (default: tools/sim beside\n"
+               "                    the resources)\n"
                "\n"
                "  --build SCRIPT    the player's orders, one a line ('#' comments):\n"
                "                      PLACE TOWER TIME    build TOWER on the place named PLACE\n"
@@ -84,9 +98,12 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // The battle's sound events play nowhere.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     battle::BattleRunOptions options;
-    std::string levelText, scriptFile, resources, saveDir;
-    bool verbose = false;
+    std::string levelText, scriptFile, resources, saveDir, reportFolder, scriptFolder;
+    bool verbose = false, campaign = false;
+    int seeds = 20, jobs = 2;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& into) {
@@ -101,6 +118,22 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--verbose") {
             verbose = true;
+        } else if (arg == "--auto") {
+            options.autoPlayer = true;
+        } else if (arg == "--campaign") {
+            campaign = true;
+        } else if (arg == "--seeds") {
+            if (!value(text) || !readNumber(text, number) || number < 1 || number > 10000 || number != static_cast<int>(number))
+                return badArguments("--seeds takes a whole number from 1 to 10000");
+            seeds = static_cast<int>(number);
+        } else if (arg == "--jobs") {
+            if (!value(text) || !readNumber(text, number) || number < 1 || number > 64 || number != static_cast<int>(number))
+                return badArguments("--jobs takes a whole number from 1 to 64");
+            jobs = static_cast<int>(number);
+        } else if (arg == "--report") {
+            if (!value(reportFolder)) return badArguments("--report takes a folder");
+        } else if (arg == "--scripts") {
+            if (!value(scriptFolder)) return badArguments("--scripts takes a folder");
         } else if (arg == "--mode") {
             if (!value(text) || (text != "normal" && text != "hard")) return badArguments("--mode takes normal or hard");
             options.gameMode = text == "hard" ? GameBoard::kHard : GameBoard::kNormal;
@@ -127,10 +160,15 @@ int main(int argc, char** argv) {
         }
     }
     double level = 0;
-    if (levelText.empty()) return badArguments("which level? (a number, e.g. 1)");
-    if (!readNumber(levelText, level) || level < 0 || level > 1e6 || level != static_cast<int>(level))
-        return badArguments("the level is a whole number, not '" + levelText + "'");
-    options.levelIndex = static_cast<int>(level);
+    if (campaign) {
+        if (!levelText.empty()) return badArguments("--campaign plays every level; no LEVEL");
+        if (!scriptFile.empty() || options.autoPlayer) return badArguments("--campaign chooses the players itself");
+    } else {
+        if (levelText.empty()) return badArguments("which level? (a number, e.g. 1)");
+        if (!readNumber(levelText, level) || level < 0 || level > 1e6 || level != static_cast<int>(level))
+            return badArguments("the level is a whole number, not '" + levelText + "'");
+        options.levelIndex = static_cast<int>(level);
+    }
 
     if (!scriptFile.empty()) {
         std::ifstream in(scriptFile, std::ios::binary);
@@ -171,6 +209,37 @@ int main(int argc, char** argv) {
     battle::BattleRunner::resetBattleServices();
 
     int status = 0;
+    if (campaign) {
+        // The source tree: the resources' parent holds tools/sim and docs.
+        const fs::path tree = fs::path(root).parent_path();
+        sim::CampaignOptions run;
+        run.seeds = seeds;
+        run.jobs = jobs;
+        run.maxSeconds = options.maxSeconds;
+        run.scriptFolder = scriptFolder.empty() ? (tree / "tools" / "sim").string() : scriptFolder;
+        run.reportFolder = reportFolder.empty() ? (tree / "docs").string() : reportFolder;
+        run.chartScript = (fs::path(run.scriptFolder) / "chart.py").string();
+        const sim::CampaignResult result = sim::runCampaign(run);
+        std::string error;
+        if (result.rows.empty()) {
+            std::fprintf(stderr, "velmarch-sim: no level to play (resources %s)\n", root.c_str());
+            status = 2;
+        } else if (!sim::writeReport(result, run, &error)) {
+            std::fprintf(stderr, "velmarch-sim: %s\n", error.c_str());
+            status = 2;
+        } else {
+            const auto problems = sim::balanceProblems(result, seeds);
+            for (const auto& problem : problems) std::printf("%s\n", problem.c_str());
+            std::printf("%zu levels and modes, %d seeds: %s\n", result.rows.size(), seeds,
+                        problems.empty() ? "all clear the balance bar" : "some miss the balance bar");
+            std::printf("wall time      %.2f s\n", result.wallSeconds);
+            std::printf("slowest        %s, %.0f simulated s per wall s\n", result.slowestName.c_str(), result.slowestRate);
+            std::printf("report         %s\n", (fs::path(run.reportFolder) / "balance.md").string().c_str());
+            status = problems.empty() ? 0 : 1;
+        }
+        engine::setLogSink(nullptr);
+        return status;
+    }
     {
         battle::BattleRunner runner(options);
         std::string error;

@@ -220,6 +220,8 @@ void GameBoard::readLevelUnits(const pugi::xml_node& section) {
                 unit->pushMove();
             }
         }
+        // The first hero the level places is the one the player commands.
+        if (unit->kind() == Unit::kHero && !hero_) hero_ = unit;
         delayed_.emplace_back(xmlnumbers::real(element, "delay", 0), unit);
     }
 }
@@ -435,6 +437,7 @@ void GameBoard::clear() {
     for (auto& entry : delayed_) entry.second->reset();
     delayed_.clear();
     routeUnit_.reset();
+    hero_.reset();
     base_.reset();
     places_.clear();
     // Bonus drops still scheduled for the old level are dropped.

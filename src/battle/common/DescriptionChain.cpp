@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
+#include "ml/xml/ResourcePath.h"
 
 namespace battle {
 namespace {
@@ -30,6 +31,8 @@ bool DescriptionChain::read(const std::string& path) {
             engine::log("description: template chain too long [" + path + "]");
             break;
         }
+        // Templates are named by the files; they stay inside the resources.
+        if (!documents_.empty() && !xmlLoader::allowResourcePath(next)) break;
         auto doc = std::make_unique<pugi::xml_document>();
         if (!xmlLoader::readDescription(next, *doc) || !doc->document_element()) break;
         next = xmlLoader::macros::parse(doc->document_element().attribute("template").value());

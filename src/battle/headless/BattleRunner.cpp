@@ -6,6 +6,7 @@
 #include "battle/common/BattleRandom.h"
 #include "battle/economy/Economy.h"
 #include "battle/board/GameBoard.h"
+#include "battle/headless/AutoStrategy.h"
 #include "battle/headless/HeadlessBattleView.h"
 #include "battle/economy/ScoreCounter.h"
 #include "battle/units/Unit.h"
@@ -26,6 +27,44 @@ Unit* towerOn(const GameBoard& board, const std::string& place) {
     return nullptr;
 }
 
+// The headless battle as the automatic player's rules see it.
+class HeadlessAutoBattle : public AutoStrategy::Battle {
+public:
+    HeadlessAutoBattle(GameBoard& board, HeadlessBattleView& view) : board_(board), view_(view) {}
+
+    int gold() const override { return ScoreCounter::shared().amount(ScoreCounter::kGold); }
+    void addGold(int amount) override { ScoreCounter::shared().add(ScoreCounter::kGold, amount, false); }
+    bool battleStarted() const override { return board_.battleStarted(); }
+    bool waveWaiting(float& elapsed, float& duration) const override { return view_.waveWaiting(elapsed, duration); }
+    void callWave() override { view_.callWave(); }
+    std::vector<engine::Node*> freePlaces() const override {
+        std::vector<engine::Node*> out;
+        for (engine::Node* place : view_.places())
+            if (view_.placeDefinition(place).active) out.push_back(place);
+        return out;
+    }
+    std::vector<engine::Vec2> basePoints() const override { return {}; }
+    std::vector<std::string> towersOffered() const override {
+        std::vector<std::string> out;
+        for (const std::string& name : mlTowersInfo::shared().towerNames()) {
+            const mlTowersInfo::Tower* tower = mlTowersInfo::shared().tower(name);
+            if (tower && tower->availableForBuild && !view_.excludedTowers().count(name)) out.push_back(name);
+        }
+        return out;
+    }
+    Unit* build(engine::Node* place, const std::string& tower) override {
+        view_.selectPlace(place->getName());
+        Unit* built = board_.buildTower(tower);
+        view_.clearSelection();
+        return built;
+    }
+    Unit* upgrade(Unit* tower) override { return board_.upgradeTower(tower); }
+
+private:
+    GameBoard& board_;
+    HeadlessBattleView& view_;
+};
+
 std::string seconds(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", value);
@@ -42,6 +81,7 @@ BattleRunner::BattleRunner(BattleRunOptions options) : options_(std::move(option
 }
 
 BattleRunner::~BattleRunner() {
+    autoPlayer_.reset();
     // Units that target each other hold each other; clearing the board breaks that.
     board_->clear();
     board_.reset();
@@ -82,6 +122,7 @@ bool BattleRunner::load(std::string* error) {
 
 void BattleRunner::step() {
     carryOutDueOrders();
+    if (options_.autoPlayer) stepAutoPlayer();
     engine::Director::getInstance()->updateOnly(options_.step);
     engine::AutoreleasePool::shared().drain();
     ++steps_;
@@ -114,6 +155,14 @@ BattleRunReport BattleRunner::report() const {
     out.wallSeconds = wallSeconds_;
     out.orderFailures = orderFailures_;
     return out;
+}
+
+void BattleRunner::stepAutoPlayer() {
+    if (view_->isFinished() || battleTime() + options_.step * 0.5 < nextAutoStep_) return;
+    nextAutoStep_ += kAutoStepInterval;
+    if (!autoPlayer_) autoPlayer_ = std::make_unique<AutoStrategy>();
+    HeadlessAutoBattle battle(*board_, *view_);
+    autoPlayer_->step(battle);
 }
 
 void BattleRunner::carryOutDueOrders() {

@@ -19,6 +19,7 @@ class GameBoard;
 
 namespace battle {
 
+class AutoStrategy;
 class HeadlessBattleView;
 
 struct BattleRunOptions {
@@ -30,6 +31,8 @@ struct BattleRunOptions {
     // Battle time after which an unfinished level is given up.
     double maxSeconds = 3600;
     BuildScript script;
+    // The automatic player's rules build and upgrade too (after the script's orders of the same step).
+    bool autoPlayer = false;
     engine::Size mapSize{1366, 768};
 };
 
@@ -66,12 +69,16 @@ public:
     BattleRunReport run();
     BattleRunReport report() const;
 
+    // Every 1.5 s of battle time, as the automatic player steps.
+    static constexpr double kAutoStepInterval = 1.5;
+
     GameBoard& board() { return *board_; }
     HeadlessBattleView& view() { return *view_; }
     double battleTime() const { return static_cast<double>(steps_) * options_.step; }
 
 private:
     void carryOutDueOrders();
+    void stepAutoPlayer();
     // Empty when done, otherwise why not.
     std::string carryOut(const BuildOrder& order);
 
@@ -84,6 +91,8 @@ private:
     double wallSeconds_ = 0;
     bool loaded_ = false;
     std::vector<std::string> orderFailures_;
+    std::unique_ptr<AutoStrategy> autoPlayer_;
+    double nextAutoStep_ = 0;
 };
 
 } // namespace battle

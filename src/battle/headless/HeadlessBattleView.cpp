@@ -63,10 +63,28 @@ void HeadlessBattleView::answerAnnouncement() {
         return;
     }
     resumeArmed_ = true;
-    runDelayed(delay, [this] {
+    armedAt_ = battleTime_;
+    armedDelay_ = delay;
+    const unsigned generation = ++armedGeneration_;
+    runDelayed(delay, [this, generation] {
+        if (generation != armedGeneration_) return;
         resumeArmed_ = false;
         if (!finished_) WaveGenerator::shared().resume();
     });
+}
+
+bool HeadlessBattleView::waveWaiting(float& elapsed, float& duration) const {
+    if (!resumeArmed_ || finished_) return false;
+    elapsed = static_cast<float>(battleTime_ - armedAt_);
+    duration = armedDelay_;
+    return true;
+}
+
+void HeadlessBattleView::callWave() {
+    if (!resumeArmed_ || finished_) return;
+    ++armedGeneration_;
+    resumeArmed_ = false;
+    WaveGenerator::shared().resume();
 }
 
 void HeadlessBattleView::runDelayed(float delay, std::function<void()> task) {

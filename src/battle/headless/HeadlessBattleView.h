@@ -49,6 +49,10 @@ public:
     void setMapSize(engine::Size size) { mapSize_ = size; }
     // Off: announced waves wait until the owner resumes the wave generator.
     void setAutoResumeWaves(bool on) { autoResume_ = on; }
+    // An announced wave waits for its countdown: how long it has run and how long it is.
+    bool waveWaiting(float& elapsed, float& duration) const;
+    // Starts the waiting wave before its countdown ends, as a click on its icon does.
+    void callWave();
 
     // --- the battle layer, as the board sees it --------------------------------
     void loadMapVisuals(const pugi::xml_node& mapRoot, int levelIndex) override;
@@ -105,6 +109,10 @@ private:
     bool finished_ = false;
     bool autoResume_ = true;
     bool resumeArmed_ = false;
+    // The countdown armed for the waiting wave; an early call makes it stale.
+    double armedAt_ = 0;
+    float armedDelay_ = 0;
+    unsigned armedGeneration_ = 0;
     // The countdown of the icon shown for the pending wave, when one was shown.
     std::optional<float> iconDelay_;
     bool updating_ = false;

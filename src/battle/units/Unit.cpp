@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "ml/resources/AudioEngine.h"
 #include "ml/xml/Loader.h"
+#include "ml/xml/ResourcePath.h"
 #include "ml/xml/Macros.h"
 #include "ml/xml/Properties.h"
 #include "ml/xml/Values.h"
@@ -95,6 +96,8 @@ bool Unit::init(const std::string& folder, const std::string& file) {
         addChild(bar);
         healthBar_ = bar;
     }
+    // A unit named inside a folder is named by a level or unit description: it stays inside.
+    if (!folder.empty() && !xmlLoader::allowResourcePath(file)) return false;
     std::string path = folder;
     if (!path.empty() && path.back() != '/') path += '/';
     path += file;

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/NumberAttributes.h"
+#include "ml/xml/ResourcePath.h"
 
 namespace battle {
 namespace {
@@ -46,6 +47,7 @@ std::deque<WaveEntry> readTemplate(const std::string& path) {
     std::deque<WaveEntry> entries;
     xmlnumbers::Source source(path);
     pugi::xml_document doc;
+    if (!xmlLoader::allowResourcePath(path)) return entries;
     if (!xmlLoader::readDescription(path, doc)) {
         // A file that does not parse is already logged by the reader.
         if (!descriptionExists(path)) engine::log("wave template not found [" + path + "]");

@@ -3,6 +3,7 @@
 #include "ml/text/NumberText.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/NodeExt.h"
+#include "ml/xml/ResourcePath.h"
 #include "ml/xml/Values.h"
 
 EventCreateNode* EventCreateNode::create() {
@@ -57,6 +58,7 @@ void EventCreateNode::execute(NodeExt* context) {
         if (!node->getParent()) place(node, parent, context);
     }
     for (const auto& path : paths_) {
+        if (!xmlLoader::allowResourcePath(path)) continue;
         engine::IntrusivePtr<engine::Node> node;
         {
             xmlLoader::ContextGuard guard(context);

@@ -8,6 +8,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Scheduler.h"
 #include "ml/xml/Macros.h"
+#include "ml/xml/ResourcePath.h"
 
 namespace {
 AudioEngine* instance = nullptr;
@@ -57,7 +58,7 @@ int AudioEngine::playEffect(const std::string& name, bool looped) {
     if (!soundEnabled_) return -1;
     std::string path = xmlLoader::macros::parse(name);
     if (!startedThisFrame_.insert(path).second) return -1;
-    if (!engine::FileUtils::getInstance()->isFileExist(path)) return -1;
+    if (!xmlLoader::allowResourcePath(path) || !engine::FileUtils::getInstance()->isFileExist(path)) return -1;
 
     auto* audio = engine::Audio::getInstance();
     if (!looped) return audio->playEffect(path, false, 1.0f);
@@ -89,7 +90,7 @@ void AudioEngine::playMusic(const std::string& name) {
     if (!musicEnabled_ || name == currentMusic_) return;
     currentMusic_ = name;
     std::string path = xmlLoader::macros::parse(name);
-    if (!engine::FileUtils::getInstance()->isFileExist(path)) return;
+    if (!xmlLoader::allowResourcePath(path) || !engine::FileUtils::getInstance()->isFileExist(path)) return;
     auto* audio = engine::Audio::getInstance();
     audio->stopBackgroundMusic();
     audio->playBackgroundMusic(path, true);

@@ -24,9 +24,9 @@ DataBase::DataBase() { load(); }
 
 void DataBase::load() {
     const std::string path = "ini/database.xml";
-    XmlDocumentPtr doc = readPackedDocument("", path);
-    if (!doc->document_element()) engine::log("cannot load xmlfile by path [" + path + "]");
-    for (pugi::xml_node row : doc->document_element().children()) {
+    pugi::xml_document doc;
+    if (!readDocument("", path, doc, ReadNotes::logged)) engine::log("cannot load xmlfile by path [" + path + "]");
+    for (pugi::xml_node row : doc.document_element().children()) {
         if (row.type() != pugi::node_element) continue;
         int rowId = nameId(row.name());
         for (pugi::xml_node column : row.children()) {

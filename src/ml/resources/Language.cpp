@@ -4,7 +4,8 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
-#include "ml/resources/XmlFile.h"
+#include "engine/FileUtils.h"
+#include "ml/store/PackedDocument.h"
 #include "ml/store/UserData.h"
 #include "ml/xml/Macros.h"
 
@@ -21,6 +22,13 @@ std::string systemLanguageCode() {
 }
 
 std::string textOf(const pugi::xml_node& node) { return node.text().get(); }
+
+// The texts are plain files (lang/ has no packed copies); bad XML is logged by the reader.
+bool readLanguageFile(const std::string& path, pugi::xml_document& doc) {
+    if (readDocument("", path, doc, ReadNotes::logged)) return true;
+    if (!engine::FileUtils::getInstance()->isFileExist(path)) engine::log("cannot load xmlfile by path [" + path + "]");
+    return false;
+}
 }
 
 Language& Language::shared() {
@@ -72,7 +80,7 @@ void Language::reload() {
 
 void Language::readLanguages(const std::string& path) {
     pugi::xml_document doc;
-    if (!readXmlDocument(path, doc)) {
+    if (!readLanguageFile(path, doc)) {
         engine::log("WARNING!!! Language wasnt loaded. Cannot open laguages path [" + path + "]");
         return;
     }
@@ -89,7 +97,7 @@ void Language::readLanguages(const std::string& path) {
 
 void Language::readAliases(const std::string& path) {
     pugi::xml_document doc;
-    if (!readXmlDocument(path, doc)) {
+    if (!readLanguageFile(path, doc)) {
         engine::log("WARNING!!! Language wasnt loaded. Cannot open laguages path [" + path + "]");
         return;
     }

@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "ml/store/AtomicFile.h"
 #include "ml/store/PackedFile.h"
 
@@ -98,19 +100,80 @@ XmlDocumentPtr readPackedDocumentFromMemory(std::string_view packedBytes, std::s
     return document;
 }
 
-XmlDocumentPtr readPackedDocument(const std::string& packedPathIn, const std::string& plainPath) {
+std::pair<int, int> lineAndColumnOf(std::string_view text, ptrdiff_t offset) {
+    int line = 1, column = 1;
+    for (ptrdiff_t i = 0; i < offset && i < static_cast<ptrdiff_t>(text.size()); ++i) {
+        if (text[static_cast<size_t>(i)] == '\n') { ++line; column = 1; } else { ++column; }
+    }
+    return {line, column};
+}
+
+pugi::xml_node elementDeeperThan(const pugi::xml_node& document, int maxDepth) {
+    pugi::xml_node node = document.first_child();
+    int depth = 1;
+    while (node) {
+        if (depth > maxDepth && node.type() == pugi::node_element) return node;
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+            if (node == document) return {};
+        }
+        if (node) node = node.next_sibling();
+    }
+    return {};
+}
+
+bool readDocument(const std::string& packedPathIn, const std::string& plainPath, pugi::xml_document& doc,
+                  ReadNotes notes, std::string* textOut) {
+    doc.reset();
     std::string packedPath = packedPathIn.empty() ? packedPathFor(plainPath) : packedPathIn;
     auto* files = engine::FileUtils::getInstance();
     if (!packedPath.empty()) refreshPackedCopy(packedPath, plainPath);
 
-    auto document = std::make_shared<pugi::xml_document>();
+    const bool logged = notes == ReadNotes::logged;
+    std::optional<std::string> text;
+    std::string source = plainPath;
+    bool parsed = false;
     if (!packedPath.empty()) {
         if (auto bytes = files->getStringFromFile(packedPath)) {
-            auto text = packed::findEntry(*bytes, plainPath);
-            if (text && !text->empty() && parseXmlText(*document, *text)) return document;
+            text = packed::findEntry(*bytes, plainPath);
+            parsed = text && !text->empty() && parseXmlText(doc, *text);
+            if (parsed) source = packedPath;
         }
     }
-    if (auto text = files->getStringFromFile(plainPath)) parseXmlText(*document, *text);
+    if (!parsed) {
+        text = files->getStringFromFile(plainPath);
+        if (!text) return false;
+        pugi::xml_parse_result result = doc.load_buffer(text->data(), text->size());
+        if (!result) {
+            doc.reset();
+            if (logged) {
+                auto [line, column] = lineAndColumnOf(*text, result.offset);
+                engine::log("cannot parse description [" + plainPath + "] at line " + std::to_string(line) +
+                            ", column " + std::to_string(column) + ": " + result.description());
+            }
+            return false;
+        }
+    }
+    if (pugi::xml_node deep = elementDeeperThan(doc, kMaxDocumentDepth)) {
+        if (logged)
+            engine::log("description nested deeper than " + std::to_string(kMaxDocumentDepth) + " levels [" + source +
+                        "] at line " + std::to_string(lineAndColumnOf(*text, deep.offset_debug()).first));
+        doc.reset();
+        return false;
+    }
+    if (textOut) *textOut = std::move(*text);
+    return true;
+}
+
+XmlDocumentPtr readPackedDocument(const std::string& packedPath, const std::string& plainPath) {
+    auto document = std::make_shared<pugi::xml_document>();
+    readDocument(packedPath, plainPath, *document);
     return document;
 }
 

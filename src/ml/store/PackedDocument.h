@@ -4,18 +4,40 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <pugixml.hpp>
 
 using XmlDocumentPtr = std::shared_ptr<pugi::xml_document>;
 
-// The document of the entry named plainPath inside the packed file, else the
-// plain file at plainPath; never null, empty when neither gives a document.
+// Whether a failed read says why in the log.
+enum class ReadNotes { quiet, logged };
+
+// Deeper documents are refused: nothing the game writes or ships comes near,
+// and walks over a tree must not follow a hostile depth.
+constexpr int kMaxDocumentDepth = 256;
+
+// The one reader of XML files (descriptions, tables, texts, saves): the entry
+// named plainPath inside the packed file, else the plain file at plainPath.
 // With an empty packedPath and a plainPath under "ini/", the packed copy is
 // "dat/" + the path without "ini/" and ".xml" + ".dat". In a development tree
 // (a "dat" folder among the resources) a newer plain description first
-// refreshes its packed copy.
+// refreshes its packed copy, or makes the first one. False, with doc empty,
+// when neither gives a document or it is nested deeper than the limit; a
+// missing file is never logged, bad XML and too deep a document are when
+// notes say so. `text`, when given, receives the text that was parsed.
+bool readDocument(const std::string& packedPath, const std::string& plainPath, pugi::xml_document& doc,
+                  ReadNotes notes = ReadNotes::quiet, std::string* text = nullptr);
+
+// readDocument into a new document; never null, empty when nothing was read.
 XmlDocumentPtr readPackedDocument(const std::string& packedPath, const std::string& plainPath);
+
+// The first element deeper than maxDepth levels below the document, or an
+// empty node; walks the tree without recursion.
+pugi::xml_node elementDeeperThan(const pugi::xml_node& document, int maxDepth);
+
+// The line and column (from 1) of a byte offset in a text, for messages.
+std::pair<int, int> lineAndColumnOf(std::string_view text, ptrdiff_t offset);
 
 // The same walk over packed bytes already in memory, without any fallback.
 XmlDocumentPtr readPackedDocumentFromMemory(std::string_view packedBytes, std::string_view entryName);

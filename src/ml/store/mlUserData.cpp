@@ -86,6 +86,12 @@ const pugi::xml_document& mlUserData::document() {
     return *document_;
 }
 
+void mlUserData::clearDocument() {
+    load();
+    document_ = freshDocument();
+    profile_.clear();
+}
+
 void mlUserData::save() {
     load();
     auto* files = engine::FileUtils::getInstance();

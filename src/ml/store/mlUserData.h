@@ -44,6 +44,9 @@ public:
     const std::string& currentProfile() const { return profile_; }
 
     const pugi::xml_document& document();
+    // Replaces the document by an empty one (the player's "clear all
+    // progress"); the files change with the next save.
+    void clearDocument();
 
     // Keys are element names, so only XML names can be stored; any other key
     // is refused (reads give the default, writes do nothing) rather than

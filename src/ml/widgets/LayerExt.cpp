@@ -6,6 +6,7 @@
 #include "engine/EventListener.h"
 #include "ml/widgets/SmartScene.h"
 #include "ml/xml/Loader.h"
+#include "ml/xml/ResourcePath.h"
 
 LayerExt* LayerExt::create() { return finishCreate(new LayerExt()); }
 
@@ -39,10 +40,11 @@ void LayerExt::disappearance(bool force) {
 
 MenuCallback LayerExt::get_callback_by_description(const std::string& text) {
     static const std::string kPushLayer = "pushlayer:";
-    if (text == "close") return [this](engine::Ref*) { disappearance(false); };
+    if (text == "close") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { disappearance(false); });
     if (text.compare(0, kPushLayer.size(), kPushLayer) == 0) {
         std::string path = text.substr(kPushLayer.size());
         return [path](engine::Ref*) {
+            if (!xmlLoader::allowResourcePath(path)) return;
             engine::IntrusivePtr<engine::Node> node = xmlLoader::load_node(path);
             auto* layer = dynamic_cast<engine::Layer*>(node.get());
             auto* scene = dynamic_cast<SmartScene*>(engine::Director::getInstance()->getRunningScene());

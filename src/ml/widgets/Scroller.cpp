@@ -51,6 +51,14 @@ void Scroller::zoomTo(float scale, const Vec2& focus) {
     targetPosition_ = position;
 }
 
+void Scroller::scrollTo(const Vec2& position, float scale) {
+    targetScale_ = scale;
+    targetPosition_ = position;
+    zoomTo(scale, position);
+    setPosition(targetPosition_);
+    setScale(targetScale_);
+}
+
 void Scroller::update(float) {
     setPosition(targetPosition_);
     setScale(targetScale_);

@@ -29,6 +29,8 @@ public:
 
     // Zooms the targets to `scale` about `focus` (the parent's space), clamped so the area covers the view.
     void zoomTo(float scale, const engine::Vec2& focus);
+    // Moves and zooms there at once (a kept view), clamped as zooming is.
+    void scrollTo(const engine::Vec2& position, float scale);
     float getTargetScale() const { return targetScale_; }
     const engine::Vec2& getTargetPosition() const { return targetPosition_; }
 

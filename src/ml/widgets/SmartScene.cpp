@@ -64,10 +64,10 @@ void SmartScene::pushLayer(Layer* layer, bool exclusive) {
     int z = 2;
     if (!levels_.empty() && !levels_.back().empty()) z = levels_.back().back()->getLocalZOrder() + 2;
 
-    layer->setOnExitCallback([this, layer] {
+    layer->setOnExitCallback(engine::whileAlive(life_.watch(), [this, layer] {
         // Only while it is still ours: a layer taken elsewhere must not reach this scene.
         if (layer->getParent() == this) onLayerLeft(layer);
-    });
+    }));
     addChild(layer, z);
 
     if (exclusive || levels_.empty()) {

@@ -11,6 +11,7 @@
 #include "engine/Color.h"
 #include "engine/IntrusivePtr.h"
 #include "engine/Layer.h"
+#include "engine/LifeToken.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 
@@ -73,4 +74,6 @@ private:
     float shadowFadeDuration_ = 0.2f;
     float shadowOpacity_ = 128;
     engine::Color3B shadowColor_{0, 0, 0};
+    // Pushed layers call back through it; a layer that outlives the scene finds it gone.
+    engine::LifeToken life_;
 };

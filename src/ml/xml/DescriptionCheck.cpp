@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "engine/FileUtils.h"
@@ -17,6 +18,8 @@
 #include "ml/xml/Properties.h"
 #include "ml/xml/PropertyNumberCheck.h"
 #include "ml/xml/ReferenceCheck.h"
+#include "ml/xml/ResourceCheck.h"
+#include "ml/xml/ResourcePath.h"
 
 namespace fs = std::filesystem;
 
@@ -33,12 +36,6 @@ bool isStructuralAttribute(const std::string& name) {
     return names.count(name) != 0;
 }
 
-bool imageExists(const std::string& name) {
-    if (name.empty() || name.find("::") != std::string::npos) return true;  // atlas frames load with their scenes
-    if (name.find("##") != std::string::npos) return true;                   // set at run time
-    return engine::FileUtils::getInstance()->isFileExist(name);
-}
-
 class FileChecker {
 public:
     FileChecker(std::string file, const std::string& text, std::vector<Problem>& out) : file_(std::move(file)), text_(text), out_(out) {}
@@ -47,7 +44,21 @@ public:
         out_.push_back({file_, at ? lineOf(text_, at.offset_debug()) : 0, message});
     }
 
-    void checkNodeElement(const pugi::xml_node& element, bool insideParallax) {
+    // Node elements are walked with a list of their own, not by recursion:
+    // the depth of a file is the author's to choose.
+    void checkNodeTree(const pugi::xml_node& root) {
+        std::vector<pugi::xml_node> pending{root};
+        std::vector<pugi::xml_node> nested;
+        while (!pending.empty()) {
+            pugi::xml_node element = pending.back();
+            pending.pop_back();
+            nested.clear();
+            checkNodeElement(element, nested);
+            pending.insert(pending.end(), nested.rbegin(), nested.rend());
+        }
+    }
+
+    void checkNodeElement(const pugi::xml_node& element, std::vector<pugi::xml_node>& nested) {
         std::set<std::string> links;
         for (auto child : element.children("propertylinks"))
             for (auto link : child.children()) links.insert(link.attribute("name").value());
@@ -56,8 +67,10 @@ public:
         std::string templ = element.attribute("template").value();
         if (!type.empty() && type.find("##") == std::string::npos && !Factory::shared().isRegistered(type))
             report(element, "unknown type [" + type + "]");
-        if (!templ.empty() && templ.find("##") == std::string::npos && !descriptionExists(templ))
+        if (!templ.empty() && templ.find("##") == std::string::npos && xmlLoader::isInsideResources(templ) &&
+            !descriptionExists(templ))
             report(element, "template not found [" + templ + "]");
+        reportPathsOutside(element);
         for (auto attribute : element.attributes()) {
             std::string name = attribute.name(), value = attribute.value();
             if (isStructuralAttribute(name) || links.count(name)) continue;
@@ -67,14 +80,15 @@ public:
                 continue;
             }
             if ((id == xmlLoader::kImage || id == xmlLoader::kImageN || id == xmlLoader::kImageS ||
-                 id == xmlLoader::kImageD) && !imageExists(value))
-                report(element, "image not found [" + value + "]");
+                 id == xmlLoader::kImageD) && xmlLoader::isInsideResources(value))
+                reportMissing(element, missingImage(value));
+            if (id == xmlLoader::kFont || id == xmlLoader::kFontTTF) reportMissing(element, missingFont(value));
+            if (id == xmlLoader::kSound) reportMissing(element, missingSound(value));
             if ((id == xmlLoader::kAction || id == xmlLoader::kAnimation) && value.find("##") == std::string::npos)
                 checkAction(element, value);
             if (std::string problem = propertyNumberProblem(id, value); !problem.empty())
                 report(element, name + " " + numbertext::quoted(value) + " " + problem);
         }
-        (void)insideParallax;
         const bool parallax = type == "paralax";
         for (auto child : element.children()) {
             if (child.type() != pugi::node_element) continue;
@@ -82,20 +96,78 @@ public:
             if (tag == "children") {
                 for (auto node : child.children())
                     if (node.type() == pugi::node_element && (parallax || std::string_view(node.name()) == "node"))
-                        checkNodeElement(node, parallax);
+                        nested.push_back(node);
             } else if (tag == "actions") {
                 for (auto action : child.children())
                     if (action.type() == pugi::node_element) checkAction(action, action.attribute("value").value());
             } else if (tag == "events") {
                 for (auto list : child.children())
-                    for (auto event : list.children())
-                        if (event.type() == pugi::node_element && !Factory::shared().isRegistered(event.name()))
+                    for (auto event : list.children()) {
+                        if (event.type() != pugi::node_element) continue;
+                        if (!Factory::shared().isRegistered(event.name()))
                             report(event, "unknown event type [" + std::string(event.name()) + "]");
+                        else if (std::string_view(event.name()) == "playsound")
+                            reportMissing(event, missingSound(event.attribute("sound").value()));
+                    }
             } else if (tag == "items" || tag == "children_nonscissor") {
                 for (auto item : child.children())
-                    if (item.type() == pugi::node_element) checkNodeElement(item, false);
+                    if (item.type() == pugi::node_element) nested.push_back(item);
             }
         }
+    }
+
+    void reportMissing(const pugi::xml_node& at, const std::string& message) {
+        if (!message.empty()) report(at, message);
+    }
+
+    // The game refuses files named outside the resources (a shared level pack must stay in its folder).
+    void reportPathsOutside(const pugi::xml_node& element) {
+        for (auto attribute : element.attributes()) {
+            std::string name = attribute.name(), value = attribute.value();
+            if (value.find("##") != std::string::npos) continue;
+            if ((name == "template" || xmlLoader::namesFile(xmlLoader::propertyId(name))) &&
+                !xmlLoader::isInsideResources(value))
+                report(element, "path outside the resources [" + value + "]");
+        }
+    }
+
+    // A template chain that leads back to this file: the loader refuses it.
+    void checkTemplateLoops(const std::string& path, const pugi::xml_node& root) {
+        std::map<std::string, std::vector<std::string>> named;  // file -> templates it names
+        auto templatesOf = [&](const std::string& file) -> const std::vector<std::string>& {
+            auto it = named.find(file);
+            if (it != named.end()) return it->second;
+            std::vector<std::string> list;
+            pugi::xml_document doc;
+            if (xmlLoader::readDescription(file, doc, ReadNotes::quiet))
+                forEachElement(doc, [&](const pugi::xml_node& e) {
+                    if (std::string t = e.attribute("template").value(); isFollowed(t)) list.push_back(normal(t));
+                });
+            return named.emplace(file, std::move(list)).first->second;
+        };
+        const std::string self = normal(path);
+        std::set<std::string> reported;
+        forEachElement(root, [&](const pugi::xml_node& element) {
+            std::string first = element.attribute("template").value();
+            if (!isFollowed(first) || reported.count(normal(first))) return;
+            // Breadth first from the named file, remembering how each file was reached.
+            std::map<std::string, std::string> cameFrom{{normal(first), self}};
+            std::vector<std::string> queue{normal(first)};
+            for (size_t i = 0; i < queue.size(); ++i) {
+                const std::string file = queue[i];
+                if (file == self) {
+                    std::vector<std::string> chain{self};
+                    for (std::string at = cameFrom[self]; at != self; at = cameFrom[at]) chain.push_back(at);
+                    std::string text = self;
+                    for (auto it = chain.rbegin(); it != chain.rend(); ++it) text += " -> " + *it;
+                    report(element, "template loop: " + text);
+                    reported.insert(normal(first));
+                    return;
+                }
+                for (const std::string& next : templatesOf(file))
+                    if (cameFrom.emplace(next, file).second) queue.push_back(next);
+            }
+        });
     }
 
     void checkAction(const pugi::xml_node& at, const std::string& text) {
@@ -113,18 +185,43 @@ public:
     }
 
 private:
+    static bool isFollowed(const std::string& templ) {
+        return !templ.empty() && templ.find("##") == std::string::npos && xmlLoader::isInsideResources(templ);
+    }
+    static std::string normal(const std::string& path) { return fs::path(path).lexically_normal().generic_string(); }
+
+    template <class Visit>
+    static void forEachElement(const pugi::xml_node& top, Visit visit) {
+        std::vector<pugi::xml_node> pending{top};
+        while (!pending.empty()) {
+            pugi::xml_node node = pending.back();
+            pending.pop_back();
+            if (node.type() == pugi::node_element) visit(node);
+            for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+                if (child.type() == pugi::node_element) pending.push_back(child);
+        }
+    }
+
     std::string file_;
     const std::string& text_;
     std::vector<Problem>& out_;
 };
 
-void checkText(const std::string& label, const std::string& text, std::vector<Problem>& out) {
+// templatePath: the path templates name this file by (empty for packed copies).
+void checkText(const std::string& label, const std::string& text, std::vector<Problem>& out,
+               const std::string& templatePath) {
     pugi::xml_document doc;
     pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size());
     if (!result) {
         out.push_back({label, lineOf(text, result.offset), std::string("XML error: ") + result.description()});
         return;
     }
+    if (pugi::xml_node deep = elementDeeperThan(doc, kMaxDocumentDepth)) {
+        out.push_back({label, lineOf(text, deep.offset_debug()),
+                       "nested deeper than " + std::to_string(kMaxDocumentDepth) + " levels: the game refuses the file"});
+        return;
+    }
+    if (checkSoundTable(label, text, out)) return;
     // Every checker looks at the file, so one that only reviews (numbers) need not come first.
     bool claimed = false;
     for (auto& checker : checkers()) claimed = checker.check(label, text, out) || claimed;
@@ -136,7 +233,11 @@ void checkText(const std::string& label, const std::string& text, std::vector<Pr
     }
     // Node descriptions name a type or a template on their root; other data files are left to their checkers.
     const bool node = root.attribute("type") || root.attribute("template");
-    if (node) FileChecker(label, text, out).checkNodeElement(root, false);
+    if (node) {
+        FileChecker checker(label, text, out);
+        checker.checkNodeTree(root);
+        if (!templatePath.empty()) checker.checkTemplateLoops(templatePath, root);
+    }
     // A root "node" without a type is loaded into a node the code made.
     if (node || std::string_view(root.name()) == "node") checkReferences(label, text, root, out);
 }
@@ -158,12 +259,13 @@ std::vector<Problem> checkDescription(const std::string& path) {
         out.push_back({path, 0, "file not found"});
         return out;
     }
-    checkText(path, *text, out);
+    checkText(path, *text, out, path);
     return out;
 }
 
 std::vector<Problem> checkResourceTree(const std::string& root, int* filesChecked) {
     std::vector<Problem> out;
+    resetResourceCheck();
     int count = 0;
     std::error_code ec;
     const fs::path rootPath(root);
@@ -186,7 +288,7 @@ std::vector<Problem> checkResourceTree(const std::string& root, int* filesChecke
                     out.push_back({relative, 0, "packed copy holds no entry"});
                     continue;
                 }
-                for (auto& entry : entries) checkText(relative + " (" + entry.name + ")", entry.data, out);
+                for (auto& entry : entries) checkText(relative + " (" + entry.name + ")", entry.data, out, "");
             }
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Checks description files the way the game will read them, for content
 // authors: XML that does not parse, unknown types, properties, actions and
-// event types, templates and images that cannot be found.
+// event types, templates, images, atlas frames, fonts and sounds that cannot
+// be found.
 #include <cstddef>
 #include <functional>
 #include <string>

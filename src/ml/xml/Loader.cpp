@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <set>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -20,6 +21,7 @@
 #include "ml/xml/NodePath.h"
 #include "ml/xml/Properties.h"
 #include "ml/xml/PropertyHandlers.h"
+#include "ml/xml/ResourcePath.h"
 #include "ml/xml/Values.h"
 
 using engine::IntrusivePtr;
@@ -28,13 +30,112 @@ using engine::Node;
 namespace xmlLoader {
 namespace {
 
-// The line and column of a byte offset, for messages about bad XML.
-std::pair<int, int> lineAndColumn(const std::string& text, ptrdiff_t offset) {
-    int line = 1, column = 1;
-    for (ptrdiff_t i = 0; i < offset && i < static_cast<ptrdiff_t>(text.size()); ++i) {
-        if (text[static_cast<size_t>(i)] == '\n') { ++line; column = 1; } else { ++column; }
+constexpr int kMaxNesting = 256;
+
+// Nodes inside nodes and templates inside templates: past the limit the
+// loader stops, with one log line for the whole build.
+struct Nesting {
+    int depth = 0;
+    bool reported = false;
+    // Refusals already logged in this build: an element whose template is
+    // refused is asked again when the node it stands for is filled.
+    std::set<std::pair<std::string, ptrdiff_t>> refusals;
+};
+
+Nesting& nesting() {
+    static Nesting state;
+    return state;
+}
+
+bool firstRefusal(const std::string& path, const pugi::xml_node& namedBy) {
+    return nesting().refusals.emplace(path, namedBy ? namedBy.offset_debug() : -1).second;
+}
+
+// The description files being applied, outermost first, with their text and
+// the offset of the element that named the next one: a template that leads
+// back to a file already open would recurse until the stack runs out.
+struct OpenFile {
+    std::string path;
+    std::string text;
+    ptrdiff_t namingOffset = -1;
+};
+
+std::vector<OpenFile>& openFiles() {
+    static std::vector<OpenFile> files;
+    return files;
+}
+
+std::string lineIn(const OpenFile& file) {
+    if (file.namingOffset < 0) return file.path;
+    return file.path + ":" + std::to_string(lineAndColumnOf(file.text, file.namingOffset).first);
+}
+
+class FileScope {
+public:
+    FileScope(const std::string& path, const pugi::xml_node& namedBy) {
+        auto& files = openFiles();
+        const std::string key = std::filesystem::path(path).lexically_normal().generic_string();
+        if (!files.empty() && namedBy) files.back().namingOffset = namedBy.offset_debug();
+        // A file named by a description stays inside the resources; the program may name any.
+        if (namedBy && !isInsideResources(path)) {
+            if (firstRefusal(key, namedBy)) allowResourcePath(path);
+            return;
+        }
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (files[i].path != key) continue;
+            if (!firstRefusal(key, namedBy)) return;
+            std::string chain;
+            for (size_t j = i; j < files.size(); ++j) chain += lineIn(files[j]) + " -> ";
+            engine::log("template loop refused: " + chain + key);
+            return;
+        }
+        files.push_back({key, {}, -1});
+        open_ = true;
     }
-    return {line, column};
+    ~FileScope() {
+        if (open_) openFiles().pop_back();
+    }
+    FileScope(const FileScope&) = delete;
+    FileScope& operator=(const FileScope&) = delete;
+
+    // Reads the file's description, keeping its text for messages.
+    bool read(pugi::xml_document& doc) {
+        return open_ && readDescription(openFiles().back().path, doc, ReadNotes::logged, &openFiles().back().text);
+    }
+
+private:
+    bool open_ = false;
+};
+
+class NestingScope {
+public:
+    NestingScope() { ++nesting().depth; }
+    ~NestingScope() {
+        if (--nesting().depth == 0) {
+            nesting().reported = false;
+            nesting().refusals.clear();
+        }
+    }
+    NestingScope(const NestingScope&) = delete;
+    NestingScope& operator=(const NestingScope&) = delete;
+
+    bool tooDeep() const {
+        Nesting& state = nesting();
+        if (state.depth <= kMaxNesting) return false;
+        if (!state.reported) {
+            state.reported = true;
+            std::string file = openFiles().empty() ? std::string("?") : openFiles().back().path;
+            engine::log("description nested deeper than " + std::to_string(kMaxNesting) + " levels [" + file +
+                        "]; the rest is not loaded");
+        }
+        return true;
+    }
+};
+
+IntrusivePtr<Node> loadFile(const std::string& path, const pugi::xml_node& namedBy) {
+    IntrusivePtr<Node> node;
+    applyDescription(path, namedBy, [&](const pugi::xml_node& root) { node = load_node(root); });
+    return node;
 }
 
 bool isNodeElement(const pugi::xml_node& element) { return element.type() == pugi::node_element; }
@@ -90,42 +191,26 @@ std::string elementPath(const pugi::xml_node& element) {
     return path;
 }
 
-bool readDescription(const std::string& path, pugi::xml_document& doc) {
-    // The packed copy under dat/ comes first (and may be all that ships).
-    const std::string packed = packedPathFor(path);
-    if (!packed.empty() && engine::FileUtils::getInstance()->isFileExist(packed)) {
-        XmlDocumentPtr unpacked = readPackedDocument("", path);
-        if (unpacked && unpacked->document_element()) {
-            doc.reset(*unpacked);
-            return true;
-        }
-    }
-    auto text = engine::FileUtils::getInstance()->getStringFromFile(path);
-    if (!text) return false;
-    pugi::xml_parse_result result = doc.load_buffer(text->data(), text->size());
-    if (!result) {
-        auto [line, column] = lineAndColumn(*text, result.offset);
-        engine::log("cannot parse description [" + path + "] at line " + std::to_string(line) + ", column " +
-                    std::to_string(column) + ": " + result.description());
-        doc.reset();
-        return false;
-    }
+bool readDescription(const std::string& path, pugi::xml_document& doc, ReadNotes notes, std::string* text) {
+    return readDocument("", path, doc, notes, text);
+}
+
+bool applyDescription(const std::string& path, const pugi::xml_node& namedBy,
+                      const std::function<void(const pugi::xml_node& root)>& apply) {
+    FileScope file(path, namedBy);
+    pugi::xml_document doc;
+    if (!file.read(doc) || !doc.document_element()) return false;
+    apply(doc.document_element());
     return true;
 }
 
-IntrusivePtr<Node> load_node(const std::string& path) {
-    pugi::xml_document doc;
-    if (!readDescription(path, doc)) return nullptr;
-    pugi::xml_node root = doc.document_element();
-    if (!root) return nullptr;
-    return load_node(root);
-}
+IntrusivePtr<Node> load_node(const std::string& path) { return loadFile(path, pugi::xml_node()); }
 
 IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
     std::string type = element.attribute("type").value();
     std::string templ = element.attribute("template").value();
     if (!templ.empty()) {
-        IntrusivePtr<Node> node = load_node(templ);
+        IntrusivePtr<Node> node = loadFile(templ, element);
         if (node) fill_node(node.get(), element, true);
         return node;
     }
@@ -145,7 +230,7 @@ IntrusivePtr<Node> getorbuild_node(Node* parent, const pugi::xml_node& element, 
     std::string templ = element.attribute("template").value();
     IntrusivePtr<Node> node;
     if (!templ.empty()) {
-        node = load_node(macros::parse(templ));
+        node = loadFile(macros::parse(templ), element);
         if (node) fromTemplate = true;
     }
     if (!node && !path.empty()) node = getNodeByPath(parent, path);
@@ -160,16 +245,16 @@ IntrusivePtr<Node> getorbuild_node(Node* parent, const pugi::xml_node& element, 
 
 void fill_node(Node* node, const pugi::xml_node& element, bool fromTemplate) {
     if (!node) return;
+    NestingScope nest;
+    if (nest.tooDeep()) return;
     IntrusivePtr<Node> hold(node);
     if (!fromTemplate) {
         std::string templ = element.attribute("template").value();
         if (!templ.empty()) {
-            pugi::xml_document doc;
-            if (readDescription(templ, doc) && doc.document_element()) {
-                NodeExt* ext = dynamic_cast<NodeExt*>(node);
-                ContextGuard context(ext);
-                fill_node(node, doc.document_element(), false);
-            }
+            applyDescription(templ, element, [&](const pugi::xml_node& root) {
+                ContextGuard context(dynamic_cast<NodeExt*>(node));
+                fill_node(node, root, false);
+            });
         }
     }
     for (auto attribute : element.attributes()) set_property(node, attribute.name(), attribute.value());
@@ -192,6 +277,7 @@ bool set_property(Node* node, const std::string& name, const std::string& value)
     if (!node || name == "template") return false;
     const int id = propertyId(name);
     const std::string expanded = macros::parse(value);
+    if (namesFile(id) && !allowResourcePath(expanded)) return true;
     NodeExt* ext = dynamic_cast<NodeExt*>(node);
     if (ext && ext->setProperty(id, expanded)) return true;
     bool handled = applyProperty(node, id, expanded);
@@ -201,8 +287,18 @@ bool set_property(Node* node, const std::string& name, const std::string& value)
     return handled;
 }
 
+bool namesFile(int id) {
+    switch (id) {
+    case kImage: case kImageN: case kImageS: case kImageD: case kFont: case kFontTTF: case kSound: case kResource:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool set_property(Node* node, int id, const std::string& value) {
     if (!node) return false;
+    if (namesFile(id) && !allowResourcePath(value)) return true;
     NodeExt* ext = dynamic_cast<NodeExt*>(node);
     if (ext && ext->setProperty(id, value)) return true;
     return applyProperty(node, id, value);

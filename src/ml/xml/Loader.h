@@ -4,17 +4,31 @@
 // children, actions, event lists, parameters and property links.
 #include <pugixml.hpp>
 
+#include <functional>
 #include <string>
 
 #include "engine/IntrusivePtr.h"
 #include "engine/Node.h"
+#include "ml/store/PackedDocument.h"
 
 namespace xmlLoader {
 
-// Reads a description file (its packed copy first when there is one). False
-// (and a log line with the file and, for bad XML, line and column) when it
-// cannot be read or parsed; a missing file is not logged.
-bool readDescription(const std::string& path, pugi::xml_document& doc);
+// Reads a description file through the one document reader (its packed copy
+// first, see readDocument). False when it cannot be read or parsed or is
+// nested too deep; with logged notes each of these but a missing file says so
+// with the file and line. Paths named inside descriptions are checked where
+// they are named (isInsideResources); the program's own may point anywhere.
+bool readDescription(const std::string& path, pugi::xml_document& doc, ReadNotes notes = ReadNotes::logged,
+                     std::string* text = nullptr);
+
+// Reads a description file and hands its root element to `apply`, with the
+// file marked as being applied: a template chain that leads back to a file
+// already being applied is refused with a log line naming the chain. namedBy
+// is the element that names this file (for the line), or empty when the
+// program names it; a file named by an element must lie inside the resources.
+// False when nothing was applied.
+bool applyDescription(const std::string& path, const pugi::xml_node& namedBy,
+                      const std::function<void(const pugi::xml_node& root)>& apply);
 
 engine::IntrusivePtr<engine::Node> load_node(const std::string& path);
 engine::IntrusivePtr<engine::Node> load_node(const pugi::xml_node& element);
@@ -25,6 +39,9 @@ void fill_node(engine::Node* node, const pugi::xml_node& element, bool fromTempl
 bool set_property(engine::Node* node, const std::string& name, const std::string& value);
 // Applies a property by number (the node's own handler is asked first).
 bool set_property(engine::Node* node, int id, const std::string& value);
+
+// True for the properties whose value names a file (images, fonts, sounds, particles).
+bool namesFile(int id);
 
 // The element's path from the document root, "/"-separated (for messages).
 std::string elementPath(const pugi::xml_node& element);

@@ -16,7 +16,7 @@ MenuCallback NodeExt::get_callback_by_description(const std::string& text) {
     static const std::string kRunEvent = "runevent:";
     if (text.compare(0, kRunEvent.size(), kRunEvent) == 0) {
         std::string name = text.substr(kRunEvent.size());
-        return [this, name](engine::Ref*) { runEvent(name); };
+        return engine::whileAlive(life_.watch(), [this, name](engine::Ref*) { runEvent(name); });
     }
     if (text.compare(0, 7, "openurl") == 0) {
         std::string address = text.size() > 8 ? text.substr(8) : std::string();
@@ -37,10 +37,7 @@ void NodeExt::load(const pugi::xml_node& element) {
 }
 
 void NodeExt::load(const std::string& path) {
-    pugi::xml_document doc;
-    if (!xmlLoader::readDescription(path, doc)) return;
-    pugi::xml_node root = doc.document_element();
-    if (root) load(root);
+    xmlLoader::applyDescription(path, pugi::xml_node(), [this](const pugi::xml_node& root) { load(root); });
 }
 
 void NodeExt::load(const std::string& folder, const std::string& file) {

@@ -11,6 +11,7 @@
 
 #include "engine/Action.h"
 #include "engine/IntrusivePtr.h"
+#include "engine/LifeToken.h"
 #include "engine/Node.h"
 #include "ml/events/EventBase.h"
 
@@ -52,6 +53,8 @@ public:
     const ParamCollection& getParamCollection() const { return params_; }
     const std::map<std::string, PropertyLink>& getPropertyLinks() const { return links_; }
     bool isNodeEnabled() const { return nodeEnabled_; }
+    // Callbacks that reach this node hold a watch on it, never its bare address.
+    const engine::LifeToken& lifeToken() const { return life_; }
     void setNodeEnabled(bool enabled) { nodeEnabled_ = enabled; }
 
 protected:
@@ -60,6 +63,9 @@ protected:
     std::map<std::string, engine::IntrusivePtr<engine::Action>> actions_;
     std::map<std::string, PropertyLink> links_;
     ParamCollection params_;
+
+private:
+    engine::LifeToken life_;
 };
 
 // The loading context: the NodeExt nodes whose descriptions are being applied,

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ml/xml/Loader.h"
+#include "ml/xml/ResourcePath.h"
 
 namespace xmlcheck {
 namespace {
@@ -53,8 +54,8 @@ Names namesOf(const pugi::xml_node& element) {
     std::string templ = element.attribute("template").value();
     for (int depth = 0; !templ.empty(); ++depth) {
         pugi::xml_document doc;
-        if (depth == kTemplateDepth || templ.find("##") != std::string::npos ||
-            !xmlLoader::readDescription(templ, doc) || !doc.document_element()) {
+        if (depth == kTemplateDepth || templ.find("##") != std::string::npos || !xmlLoader::isInsideResources(templ) ||
+            !xmlLoader::readDescription(templ, doc, ReadNotes::quiet) || !doc.document_element()) {
             names.open = true;
             break;
         }

@@ -373,6 +373,18 @@ TEST_F(GameBoardTest, ClearingDropsTheLevel) {
     EXPECT_EQ(board.starThreshold(3), 1);
 }
 
+// The hero the player commands is the first the level file places; a new level forgets it.
+TEST_F(GameBoardTest, TheFirstHeroTheLevelPlacesIsTheBoardsHero) {
+    board.loadLevel(4, GameBoard::kNormal);
+    ASSERT_NE(board.hero(), nullptr);
+    EXPECT_EQ(board.hero()->getName(), "first");
+    EXPECT_EQ(board.hero()->getPosition(), Vec2(200, 250));
+    board.clear();
+    EXPECT_EQ(board.hero(), nullptr);
+    board.loadLevel(1, GameBoard::kNormal);
+    EXPECT_EQ(board.hero(), nullptr) << "a level without a hero has none";
+}
+
 } // namespace
 
 namespace {

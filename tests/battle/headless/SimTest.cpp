@@ -155,11 +155,11 @@ TEST_F(SimTest, WithoutAutomaticCallsTheFirstWaveWaitsForThePlayer) {
 
 TEST_F(SimTest, AMissingLevelNamesItsMapFile) {
     BattleRunOptions options;
-    options.levelIndex = 7;
+    options.levelIndex = 99;
     BattleRunner runner(options);
     std::string error;
     EXPECT_FALSE(runner.load(&error));
-    EXPECT_NE(error.find("ini/maps/map7.xml"), std::string::npos) << error;
+    EXPECT_NE(error.find("ini/maps/map99.xml"), std::string::npos) << error;
     EXPECT_FALSE(runner.run().finished);
 }
 

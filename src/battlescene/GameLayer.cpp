@@ -1,0 +1,636 @@
+#include "battlescene/GameLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "battle/board/GameReports.h"
+#include "battle/common/BattleRandom.h"
+#include "battle/economy/ScoreCounter.h"
+#include "battle/units/Unit.h"
+#include "battle/waves/WaveGenerator.h"
+#include "battlescene/Decoration.h"
+#include "battlescene/LevelEndScreen.h"
+#include "battlescene/MenuCreateTower.h"
+#include "battlescene/MenuDig.h"
+#include "battlescene/MenuTower.h"
+#include "battlescene/SceneImages.h"
+#include "battlescene/TowerPlace.h"
+#include "battlescene/WaveIcon.h"
+#include "engine/ActionsInstant.h"
+#include "engine/ActionsInterval.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+#include "engine/Audio.h"
+#include "ml/resources/AudioEngine.h"
+#include "ml/store/UserData.h"
+#include "ml/text/NumberText.h"
+#include "ml/widgets/Text.h"
+#include "ml/xml/Loader.h"
+#include "ml/xml/Macros.h"
+#include "ml/xml/NodePath.h"
+#include "ml/xml/Values.h"
+
+using engine::Vec2;
+
+namespace {
+GameLayer* g_current = nullptr;
+
+constexpr int kInterfaceZ = 9;
+constexpr int kMenuZ = 999999;
+
+void playSound(const std::string& macro) { AudioEngine::shared().playEffect(xmlLoader::macros::parse(macro)); }
+}
+
+GameLayer* GameLayer::create() { return finishCreate(new GameLayer()); }
+GameLayer* GameLayer::current() { return g_current; }
+
+GameLayer::GameLayer() : board_(this) {
+    scroller_ = Scroller::create();
+    scroller_->setName("mainlayer");
+    scroller_->setMaxScale(kMaxScale);
+    scroller_->setAnchorPoint(Vec2(0, 0));
+    addChild(scroller_.get());
+    objects_ = engine::Node::create();
+    objects_->setName("objects");
+    scroller_->addChild(objects_.get(), 1);
+    effects_.emplace(objects_.get(), [this]() -> const std::vector<battle::Route>& { return board_.routes(); });
+    setName("gamelayer");
+    g_current = this;
+}
+
+GameLayer::~GameLayer() {
+    if (g_current == this) g_current = nullptr;
+    ScoreCounter& counter = ScoreCounter::shared();
+    const int id = static_cast<int>(getUniqueId());
+    for (int currency : {ScoreCounter::kGold, ScoreCounter::kPersistentGold, ScoreCounter::kLives})
+        counter.removeListener(currency, id);
+    if (touchListener_) getEventDispatcher()->removeEventListener(touchListener_.get());
+    if (keyListener_) getEventDispatcher()->removeEventListener(keyListener_.get());
+    board_.clear();
+}
+
+bool GameLayer::init() {
+    if (!Layer::init()) return false;
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    scroller_->setViewSize(visible);
+    scroller_->setAreaSize(engine::Size(1024, 768));
+    scroller_->setContentSize(engine::Size(1024, 768));
+
+    touchListener_ = engine::EventListenerTouchAllAtOnce::create();
+    touchListener_->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event*) { touchesBegan(t); };
+    touchListener_->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event*) { touchesMoved(t); };
+    touchListener_->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event*) { touchesEnded(t); };
+    touchListener_->onTouchesCancelled = [this](const std::vector<engine::Touch*>& t, engine::Event*) { touchesEnded(t); };
+    keyListener_ = engine::EventListenerKeyboard::create();
+    keyListener_->onKeyReleased = [this](engine::KeyCode key, engine::Event*) { onKeyReleased(key); };
+    keyListener_->setEnabled(false);
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyListener_.get(), this);
+
+    buildInterface();
+    load("ini/gamescene", "scene.xml");
+    setFastSpeed(false);
+    runEvent("oncreate");
+    UserData::shared().setInt("lastgameresult", 0);
+    updateHud();
+    return true;
+}
+
+void GameLayer::buildInterface() {
+    interface_ = engine::Node::create();
+    interface_->setName("interface");
+    addChild(interface_.get(), kInterfaceZ);
+
+    // The pause and shop buttons join when their screens exist; the speed buttons come from the description.
+    battleMenu_ = engine::Menu::create();
+    battleMenu_->setName("menu");
+    battleMenu_->setPosition(Vec2());
+    battleMenu_->setEnabled(false);
+    interface_->addChild(battleMenu_.get(), 99);
+
+    menuTower_ = MenuTower::create();
+    menuTower_->setName("menutower");
+    scroller_->addChild(menuTower_.get(), kMenuZ);
+    menuCreateTower_ = MenuCreateTower::create();
+    menuCreateTower_->setName("menucreatetower");
+    menuCreateTower_->setPosition(Vec2());
+    interface_->addChild(menuCreateTower_.get(), kMenuZ);
+    menuDig_ = MenuDig::create();
+    menuDig_->setName("menudig");
+    interface_->addChild(menuDig_.get(), kMenuZ);
+
+    // Gold and lives while the score strip is not there.
+    ScoreCounter& counter = ScoreCounter::shared();
+    const int id = static_cast<int>(getUniqueId());
+    counter.addListener(ScoreCounter::kGold, id, [this](int) { updateHud(); });
+    counter.addListener(ScoreCounter::kPersistentGold, id, [this](int) { updateHud(); });
+    counter.addListener(ScoreCounter::kLives, id, [this](int) { updateHud(); });
+}
+
+void GameLayer::updateHud() {
+    if (!interface_) return;
+    ScoreCounter& counter = ScoreCounter::shared();
+    if (auto* gold = dynamic_cast<engine::Label*>(getNodeByPath(interface_.get(), "hud/gold")))
+        gold->setString(std::to_string(counter.amount(ScoreCounter::kGold)));
+    if (auto* lives = dynamic_cast<engine::Label*>(getNodeByPath(interface_.get(), "hud/lives")))
+        lives->setString(std::to_string(counter.amount(ScoreCounter::kLives)));
+}
+
+MenuCallback GameLayer::get_callback_by_description(const std::string& text) {
+    if (text == "timefast") return [this](engine::Ref*) { setFastSpeed(true); };
+    if (text == "timenorm") return [this](engine::Ref*) { setFastSpeed(false); };
+    return NodeExt::get_callback_by_description(text);
+}
+
+// --- the map ------------------------------------------------------------------------
+
+void GameLayer::loadMapVisuals(const pugi::xml_node& mapRoot, int levelIndex) {
+    const int mapNumber = mapRoot.attribute("index") ? mapRoot.attribute("index").as_int() : levelIndex;
+    const std::string image = "images/maps/map" + std::to_string(mapNumber) + ".jpg";
+    background_ = engine::Sprite::create(image);
+    engine::Size area = engine::Director::getInstance()->getVisibleSize();
+    if (background_) {
+        background_->setAnchorPoint(Vec2(0, 0));
+        background_->setGlobalZOrder(-2.0f);
+        scroller_->addChild(background_.get(), -1);
+        area = background_->getContentSize();
+    } else {
+        engine::log("map image not found [" + image + "]");
+    }
+    scroller_->setAreaSize(area);
+    scroller_->setContentSize(area);
+    scroller_->zoomTo(0.1f, Vec2());
+    scroller_->update(0);
+
+    addDecorations(mapRoot);
+    const bool hard = board_.gameMode() == GameBoard::kHard;
+    pugi::xml_node modeNode = mapRoot.child(hard ? "hard" : "normal");
+    pugi::xml_attribute cooldown = (modeNode ? modeNode : mapRoot).attribute("wave_cooldown");
+    waveCooldown_ = cooldown ? cooldown.as_float(kDefaultWaveCooldown) : kDefaultWaveCooldown;
+    readGameParams();
+    board_.startLevel();
+}
+
+void GameLayer::addDecorations(const pugi::xml_node& mapRoot) {
+    pugi::xml_node decorations = mapRoot.child("decorations");
+    if (!decorations) return;
+    pugi::xml_node mode = decorations.child(board_.gameMode() == GameBoard::kHard ? "hard" : "normal");
+    if (!mode) mode = decorations;
+    for (pugi::xml_node element : mode.children()) {
+        if (element.type() != pugi::node_element) continue;
+        const std::string type = element.name();
+        if (type == "normal" || type == "hard") continue;
+        engine::IntrusivePtr<Decoration> decoration = Decoration::createFromElement(element);
+        if (!decoration) continue;
+        objects_->addChild(decoration.get(), decoration->getLocalZOrder());
+        decoration->runEvent("onstart");
+    }
+}
+
+void GameLayer::readGameParams() {
+    pugi::xml_document doc;
+    if (!xmlLoader::readDescription("ini/gameparams.xml", doc)) return;
+    for (pugi::xml_node param : doc.document_element().children()) {
+        if (std::string(param.attribute("name").value()) == "max_score_for_start_wave")
+            maxEarlyStartBonus_ = param.attribute("value").as_int(0);
+    }
+}
+
+engine::Size GameLayer::mapSize() const { return scroller_->getAreaSize(); }
+
+void GameLayer::startUpdates() { scheduleUpdate(); }
+
+void GameLayer::update(float dt) {
+    if (!levelEndShown_) board_.update(dt);
+}
+
+void GameLayer::runDelayed(float delay, std::function<void()> task) {
+    scheduleOnce([task = std::move(task)](float) { task(); }, delay, "delayed" + std::to_string(delayedTasks_++));
+}
+
+Vec2 GameLayer::toMap(const Vec2& world) const { return objects_->convertToNodeSpace(world); }
+
+// --- tower places -----------------------------------------------------------------
+
+void GameLayer::addTowerPlace(const battle::TowerPlaceDef& definition) {
+    float distance = 0;
+    for (const auto& place : towerPlaces_)
+        if (place->contains(definition.position, distance)) return;
+    engine::IntrusivePtr<TowerPlace> place(TowerPlace::create(definition));
+    if (!place) return;
+    const int z = place->getLocalZOrder() != 0 ? place->getLocalZOrder() : -static_cast<int>(definition.position.y);
+    objects_->addChild(place.get(), z);
+    for (const auto& child : place->getChildren()) child->setPositionY(child->getPositionY() + static_cast<float>(definition.height));
+    towerPlaces_.push_back(place);
+}
+
+void GameLayer::removeTowerPlace(engine::Node* node) {
+    auto it = std::find_if(towerPlaces_.begin(), towerPlaces_.end(), [&](const auto& p) { return p.get() == node; });
+    if (it == towerPlaces_.end()) return;
+    engine::IntrusivePtr<TowerPlace> place = *it;
+    if (selectedPlace_ == place) clearSelectedPlace();
+    towerPlaces_.erase(it);
+    place->removeFromParent();
+}
+
+void GameLayer::activatePlace(engine::Node* node) {
+    if (auto* place = dynamic_cast<TowerPlace*>(node)) place->setActive(true);
+}
+
+engine::Node* GameLayer::selectedPlace() const { return selectedPlace_.get(); }
+
+battle::TowerPlaceDef GameLayer::placeDefinition(engine::Node* node) const {
+    auto* place = dynamic_cast<TowerPlace*>(node);
+    return place ? place->definition() : battle::TowerPlaceDef{};
+}
+
+void GameLayer::excludeTower(const std::string& towerName) {
+    if (menuCreateTower_) menuCreateTower_->excludeTower(towerName);
+}
+
+int GameLayer::towerPlaceIndexAt(const Vec2& point) const {
+    int best = -1;
+    float bestDistance = 999999;
+    for (size_t i = 0; i < towerPlaces_.size(); ++i) {
+        float distance = 0;
+        if (towerPlaces_[i]->contains(point, distance) && distance < bestDistance) {
+            bestDistance = distance;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+void GameLayer::selectPlace(const Vec2& point) {
+    engine::IntrusivePtr<TowerPlace> previous = selectedPlace_;
+    selectedPlace_ = nullptr;
+    const int index = towerPlaceIndexAt(point);
+    if (index >= 0) selectedPlace_ = towerPlaces_[static_cast<size_t>(index)];
+    if ((!selectedPlace_ && previous) || (selectedPlace_ && selectedPlace_ == previous)) {
+        menuCreateTower_->close();
+        selectedPlace_ = nullptr;
+    }
+    if (previous) previous->deselect();
+    if (selectedPlace_ && selectedPlace_ != previous) {
+        selectedPlace_->select();
+        battle::gameReports().tutorialEvent("level_selectplace_" + selectedPlace_->getName());
+        playSound("##select_place##");
+    }
+    if (!selectedPlace_) return;
+    menuTower_->close();
+    menuDig_->close();
+    const Vec2 centre = selectedPlace_->getPosition() + Vec2(0, static_cast<float>(selectedPlace_->height()));
+    if (selectedPlace_->isActive()) {
+        menuCreateTower_->setPlacePosition(centre);
+        menuCreateTower_->setPosition(interface_->convertToNodeSpace(objects_->convertToWorldSpace(centre)));
+        menuCreateTower_->open();
+    } else {
+        menuDig_->setPlacePosition(centre);
+        menuDig_->open();
+    }
+}
+
+// --- touches ----------------------------------------------------------------------
+
+Unit* GameLayer::unitAt(const Vec2& point) const {
+    Unit* best = nullptr;
+    float bestDistance = 4194304;
+    for (const auto& child : objects_->getChildren()) {
+        auto* unit = dynamic_cast<Unit*>(child.get());
+        if (!unit) continue;
+        float radius = kUnitPickRadius;
+        const auto& params = unit->getParamCollection();
+        if (auto it = params.find("menutowerradiusactivete"); it != params.end()) radius = numbertext::real(it->second).value;
+        const float distance = (unit->getPosition() + Vec2(0, unit->heightOffset())).distance(point);
+        if (distance < radius && distance < bestDistance) {
+            bestDistance = distance;
+            best = unit;
+        }
+    }
+    return best;
+}
+
+void GameLayer::touchesBegan(const std::vector<engine::Touch*>& touches) {
+    if (!inputEnabled_) return;
+    ++activeTouches_;
+    for (engine::Touch* touch : touches)
+        if (Unit* unit = unitAt(toMap(touch->getLocation()))) touchRecords_[touch->getId()] = unit;
+}
+
+void GameLayer::touchesMoved(const std::vector<engine::Touch*>&) {
+    // The viewport pans and zooms on its own listener.
+}
+
+void GameLayer::touchesEnded(const std::vector<engine::Touch*>& touches) {
+    if (!inputEnabled_ || activeTouches_ == 0) return;
+    if (scroller_->isMoved()) {
+        pendingItem_.reset();
+    } else {
+        usePendingBonusItem();
+        for (engine::Touch* touch : touches) {
+            const Vec2 location = toMap(touch->getLocation());
+            const Vec2 start = toMap(touch->getStartLocation());
+            Unit* unit = unitAt(location);
+            if (location.distance(start) < kTapDistance) {
+                auto recorded = touchRecords_.find(touch->getId());
+                if (unit && recorded != touchRecords_.end() && recorded->second.get() == unit) {
+                    onUnitTouched(unit);
+                } else {
+                    menuTower_->close();
+                    showTapMark(touch->getLocation());
+                }
+                menuDig_->close();
+                selectPlace(location);
+            }
+            if (!unit) selectedUnit_ = nullptr;
+        }
+    }
+    for (engine::Touch* touch : touches) touchRecords_.erase(touch->getId());
+    activeTouches_ = std::max(0, activeTouches_ - 1);
+}
+
+void GameLayer::showTapMark(const Vec2& screenPoint) {
+    engine::Sprite* mark = battlescene::createSceneSprite("empty_touch.png");
+    if (!mark) return;
+    mark->setPosition(convertToNodeSpace(screenPoint));
+    mark->setScale(0);
+    addChild(mark, kInterfaceZ);
+    mark->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.0f), engine::RemoveSelf::create()));
+    mark->runAction(engine::FadeTo::create(0.5f, 128));
+}
+
+void GameLayer::offerBonusItem(const std::string& itemName, const Vec2& mapPoint,
+                               std::function<void(const std::string&)> used) {
+    pendingItem_ = PendingItem{itemName, mapPoint, std::move(used)};
+}
+
+void GameLayer::usePendingBonusItem() {
+    if (!pendingItem_) return;
+    PendingItem item = std::move(*pendingItem_);
+    pendingItem_.reset();
+    if (board_.useBonusItem(item.position, item.name) && item.used) item.used(item.name);
+}
+
+void GameLayer::onUnitTouched(Unit* unit) {
+    unit->runEvent("onClick");
+    if (unit->kind() == Unit::kTower || unit->kind() == Unit::kBase) {
+        const auto& params = unit->getParamCollection();
+        auto it = params.find("showmenu");
+        const bool showMenu = it == params.end() || it->second.empty() || xmlvalues::toBool(it->second);
+        if (showMenu && unit != selectedUnit_.get()) {
+            menuTower_->close();
+            menuTower_->setUnit(unit);
+            menuTower_->open();
+            if (auto* sell = menuTower_->sellButton(); sell && unit->kind() == Unit::kBase) sell->setVisible(false);
+            selectedUnit_ = unit;
+        } else {
+            if (selectedUnit_) selectedUnit_->runEvent("ondeselect");
+            menuTower_->close();
+            selectedUnit_ = nullptr;
+        }
+        battle::gameReports().tutorialEvent("level_selecttower");
+    }
+}
+
+void GameLayer::onTowerReplaced(Unit* old, Unit* next) {
+    (void)next;
+    if (selectedUnit_.get() == old) selectedUnit_ = nullptr;
+}
+
+void GameLayer::enableNormalInput() {
+    if (!touchListener_->isRegistered())
+        getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_.get(), this);
+    touchListener_->setEnabled(true);
+    battleMenu_->setEnabled(true);
+}
+
+void GameLayer::disableInput() {
+    touchListener_->setEnabled(false);
+    if (touchListener_->isRegistered()) getEventDispatcher()->removeEventListener(touchListener_.get());
+}
+
+// --- waves ------------------------------------------------------------------------
+
+void GameLayer::onFirstWavePending() {
+    killedCreeps_ = 0;
+    chestThresholds_ = drawChestThresholds(creepTotal_, [] { return battle::randomInt(); });
+    const int level = board_.levelIndex();
+    runDelayed(0.5f, [level] {
+        battle::gameReports().tutorialEvent("level_start");
+        battle::gameReports().tutorialEvent("level_start_" + std::to_string(level));
+    });
+}
+
+void GameLayer::addWaveIcon(Vec2 point, const battle::Wave& wave, float delay) {
+    WaveIcon* icon = WaveIcon::create(
+        delay, [this](WaveIcon* clicked) { onWaveIconClicked(clicked); },
+        [this](WaveIcon*) { startPendingWave(); });
+    icon->setName("waveicon");
+    // Kept inside the screen: a route may start just off the map's edge.
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    Vec2 screen = interface_->convertToNodeSpace(objects_->convertToWorldSpace(point));
+    screen.x = std::clamp(screen.x, 50.0f, visible.width - 50);
+    screen.y = std::clamp(screen.y, 50.0f, visible.height - 50);
+    icon->setPosition(screen);
+    interface_->addChild(icon, 99);
+    waveIcons_.emplace_back(icon);
+    battle::gameReports().tutorialEvent("level_waveicon" + std::to_string(wave.index));
+    if (firstWaveIconPending_) {
+        firstWaveIconPending_ = false;
+        startOpeningMove(point);
+    }
+}
+
+void GameLayer::startOpeningMove(const Vec2& routeStart) {
+    // The viewport keeps itself over the map, so the look along the map is a
+    // pause of the same length; then the player takes over.
+    (void)routeStart;
+    const int level = board_.levelIndex();
+    runAction(engine::Sequence::create(engine::DelayTime::create(1.0f), engine::CallFunc::create([this, level] {
+        enableNormalInput();
+        battle::gameReports().tutorialEvent("level" + std::to_string(level) + "_enter");
+    })));
+}
+
+int GameLayer::earlyStartBonus(int maxBonus, float elapsed, float duration) {
+    if (duration <= 0.001f) return 0;
+    const float used = std::min(std::max(elapsed / duration, 0.0f), 1.0f);
+    return static_cast<int>(static_cast<float>(maxBonus) * (1 - used));
+}
+
+void GameLayer::onWaveIconClicked(WaveIcon* icon) {
+    const int bonus = earlyStartBonus(maxEarlyStartBonus_, icon->elapsed(), icon->duration());
+    if (bonus > 0) {
+        ScoreCounter::shared().add(ScoreCounter::kGold, bonus, false);
+        showScorePopup(bonus, icon->getPosition());
+    }
+    startPendingWave();
+}
+
+void GameLayer::startPendingWave() {
+    WaveGenerator::shared().resume();
+    removeWaveIcons();
+    battle::gameReports().tutorialEvent("level" + std::to_string(board_.levelIndex()) + "_startwave");
+}
+
+void GameLayer::removeWaveIcons() {
+    // Handlers of an icon may be running: it leaves the tree after this frame's callbacks.
+    for (auto& icon : waveIcons_) {
+        icon->setVisible(false);
+        icon->runAction(engine::RemoveSelf::create());
+    }
+    waveIcons_.clear();
+}
+
+void GameLayer::revealWaveIcons() {
+    for (auto& icon : waveIcons_) icon->setVisible(true);
+}
+
+void GameLayer::onWaveStarted() {
+    battle::gameReports().tutorialEvent("level_startwave" + std::to_string(WaveGenerator::shared().currentWave()));
+    playSound("##wave_start##");
+}
+
+std::vector<int> GameLayer::drawChestThresholds(int creepTotal, const std::function<int()>& random) {
+    std::vector<int> thresholds;
+    const int chests = random() % 2 == 0 ? 1 : 2;
+    int lo = static_cast<int>(static_cast<float>(creepTotal) * 0.25f);
+    int hi = static_cast<int>(static_cast<float>(creepTotal) * 0.75f);
+    for (int i = 0; i < chests; ++i) {
+        const int span = hi - lo;
+        const int value = span > 0 ? lo + random() % (span + 1) : lo;
+        if (span > 0 && static_cast<float>(value - lo) / static_cast<float>(span) < 0.5f) lo = value;
+        else hi = value;
+        thresholds.push_back(value);
+    }
+    std::sort(thresholds.begin(), thresholds.end());
+    return thresholds;
+}
+
+void GameLayer::onUnitKilled(Unit* unit) {
+    if (!unit || unit->kind() != Unit::kCreep || board_.levelIndex() == 0) return;
+    ++killedCreeps_;
+    if (chestThresholds_.empty() || killedCreeps_ < chestThresholds_.front()) return;
+    chestThresholds_.erase(chestThresholds_.begin());
+    // The chest's own screen comes with the awards; until then it is a mark on the map.
+    engine::Node* chest = engine::Node::create();
+    chest->setName("chest");
+    chest->setPosition(unit->getPosition());
+    if (engine::Sprite* picture = battlescene::createSceneSprite("chest.png")) chest->addChild(picture);
+    scroller_->addChild(chest, 2);
+}
+
+void GameLayer::onUnitCreated(Unit* unit) {
+    if (unit && unit->kind() == Unit::kTower) battle::gameReports().tutorialEvent("level_buildtower");
+}
+
+void GameLayer::onPlayerDamaged() {
+    // The offer to buy lives comes with the shops.
+}
+
+void GameLayer::createShotEffect(Unit* shooter, Unit* target, const std::string& effect) {
+    if (effects_) effects_->createShotEffect(shooter, target, effect);
+}
+
+void GameLayer::startWildFire(engine::Node* node, engine::Node* parent, const std::string& action, int direction) {
+    if (effects_) effects_->startWildFire(node, parent, action, direction);
+}
+
+void GameLayer::showScorePopup(int amount, const Vec2& position) {
+    if (amount == 0) return;
+    namespace macros = xmlLoader::macros;
+    std::ostringstream where;
+    where << position.x << "x" << position.y;
+    macros::set("scores", std::to_string(amount));
+    macros::set("position", where.str());
+    engine::IntrusivePtr<engine::Node> popup = xmlLoader::load_node("ini/gamescene/gearforwave.xml");
+    macros::erase("scores");
+    macros::erase("position");
+    if (popup) interface_->addChild(popup.get(), 100);
+}
+
+// --- speed, keys, entering and leaving ---------------------------------------------
+
+void GameLayer::setFastSpeed(bool fast) {
+    timeScale_ = fast ? 2.0f : 1.0f;
+    if (engine::Node* button = getNodeByPath(this, "interface/menu/timefast")) button->setVisible(!fast);
+    if (engine::Node* button = getNodeByPath(this, "interface/menu/timenorm")) button->setVisible(fast);
+    engine::Director::getInstance()->setTimeScale(timeScale_);
+}
+
+void GameLayer::onKeyReleased(engine::KeyCode key) {
+    using engine::KeyCode;
+    ScoreCounter& counter = ScoreCounter::shared();
+    const int code = static_cast<int>(key);
+    if (code >= static_cast<int>(KeyCode::Num0) && code <= static_cast<int>(KeyCode::Num9)) {
+        timeScale_ = static_cast<float>(code - static_cast<int>(KeyCode::Num0));
+    } else {
+        switch (key) {
+            case KeyCode::F1: board_.finishLevel(); break;
+            case KeyCode::F2:
+                counter.add(ScoreCounter::kLives, 1 - counter.amount(ScoreCounter::kLives), false);
+                board_.finishLevel();
+                break;
+            case KeyCode::F9: timeScale_ = 99; break;
+            case KeyCode::F11: counter.add(ScoreCounter::kGold, 999, true); break;
+            case KeyCode::F12: counter.add(ScoreCounter::kPersistentGold, 999, true); break;
+            default: break;
+        }
+    }
+    if (key != KeyCode::A && key != KeyCode::L) engine::Director::getInstance()->setTimeScale(timeScale_);
+}
+
+void GameLayer::setFireVisible(bool visible) {
+    for (const auto& child : objects_->getChildren())
+        if (dynamic_cast<Unit*>(child.get()))
+            if (engine::Node* fire = child->getChildByName("fire")) fire->setVisible(visible);
+}
+
+void GameLayer::onEnter() {
+    Layer::onEnter();
+    keyListener_->setEnabled(true);
+    engine::Director::getInstance()->setTimeScale(timeScale_);
+    engine::Audio::getInstance()->resumeAllEffects();
+    setFireVisible(true);
+}
+
+void GameLayer::onExit() {
+    engine::Director::getInstance()->setTimeScale(1.0f);
+    engine::Audio::getInstance()->pauseAllEffects();
+    keyListener_->setEnabled(false);
+    setFireVisible(false);
+    Layer::onExit();
+}
+
+// --- the level end ----------------------------------------------------------------
+
+void GameLayer::finishLevel(const battle::LevelResult& result) {
+    const bool first = !levelResult_.has_value();
+    levelResult_ = result;
+    const bool victory = result.livesLeft > 0;
+    menuCreateTower_->close();
+    menuTower_->close();
+    menuDig_->close();
+    disableInput();
+    timeScale_ = 1;
+    engine::Director::getInstance()->setTimeScale(1);
+    battleMenu_->setEnabled(false);
+    playSound(victory ? "##finish_level_win##" : "##finish_level_fail##");
+    if (victory) {
+        battle::gameReports().tutorialEvent("level_finished");
+        battle::gameReports().tutorialEvent("level_finished_" + std::to_string(board_.levelIndex()));
+    }
+    UserData::shared().setInt("lastgameresult", victory ? 2 : 1);
+    if (!first) return;
+    runDelayed(1.0f, [this, victory] {
+        levelEndShown_ = true;
+        unscheduleUpdate();
+        battlescene::LevelOutcome outcome;
+        outcome.victory = victory;
+        outcome.stars = levelResult_->stars;
+        outcome.livesLeft = levelResult_->livesLeft;
+        battlescene::levelEndScreen().show(*this, outcome);
+    });
+}

@@ -1,0 +1,57 @@
+#include "battlescene/GameScene.h"
+
+#include "battle/common/BattleRandom.h"
+#include "battlescene/GameLayer.h"
+#include "battlescene/MenuTower.h"
+#include "battlescene/TowerPlace.h"
+#include "engine/Director.h"
+#include "ml/resources/AudioEngine.h"
+#include "ml/xml/Macros.h"
+
+GameScene* GameScene::create(int levelIndex, int gameMode) {
+    auto* scene = new GameScene();
+    if (scene->initWithLevel(levelIndex, gameMode)) {
+        scene->autorelease();
+        return scene;
+    }
+    delete scene;
+    return nullptr;
+}
+
+bool GameScene::initWithLevel(int levelIndex, int gameMode) {
+    if (!initWithMainLayer(nullptr)) return false;
+    levelIndex_ = levelIndex;
+    gameMode_ = gameMode;
+    layer_ = GameLayer::create();
+    if (!layer_) return false;
+    setMainLayer(layer_.get());
+    setShadowResource("images/square.png");
+    layer_->board().loadLevel(levelIndex, gameMode);
+    playBattleMusic();
+    return true;
+}
+
+void GameScene::playBattleMusic() {
+    const int k = 1 + battle::randomInt() % 3;
+    AudioEngine::shared().playMusic(xmlLoader::macros::parse("##music_battle" + std::to_string(k) + "##"));
+}
+
+void GameScene::restart() {
+    const int creeps = layer_ ? layer_->creepTotal() : 0;
+    if (layer_) {
+        layer_->menuTower()->setUnit(nullptr);
+        layer_->menuTower()->close();
+        layer_->unscheduleUpdate();
+        layer_->board().clear();
+        layer_->removeAllChildren();
+        layer_->removeFromParent();
+    }
+    engine::Director::getInstance()->setTimeScale(1);
+    layer_ = nullptr;
+    layer_ = GameLayer::create();
+    if (!layer_) return;
+    layer_->setCreepTotal(creeps);
+    setMainLayer(layer_.get());
+    layer_->board().loadLevel(levelIndex_, gameMode_);
+    playBattleMusic();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The battle screen: one GameLayer as its main layer. It can start its level
+// again in place (from the pause and level-end menus).
+#include "engine/IntrusivePtr.h"
+#include "ml/widgets/SmartScene.h"
+
+class GameLayer;
+
+class GameScene : public SmartScene {
+public:
+    // nullptr when the battle layer cannot be made.
+    static GameScene* create(int levelIndex, int gameMode);
+
+    int levelIndex() const { return levelIndex_; }
+    int gameMode() const { return gameMode_; }
+    GameLayer* gameLayer() const { return layer_.get(); }
+    void restart();
+
+protected:
+    GameScene() = default;
+    bool initWithLevel(int levelIndex, int gameMode);
+
+private:
+    void playBattleMusic();
+
+    int levelIndex_ = 0;
+    int gameMode_ = 0;
+    engine::IntrusivePtr<GameLayer> layer_;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The campaign map screen: the map layer, the currency strip over it, and
+// the rate prompt on the entries its rule picks.
+#include <functional>
+
+#include "engine/IntrusivePtr.h"
+#include "ml/widgets/LayerExt.h"
+#include "ml/widgets/SmartScene.h"
+
+class MapLayer;
+
+class MapScene : public SmartScene {
+public:
+    static constexpr const char* kCurrencyStrip = "ini/scores_map.xml";
+    static MapScene* create();
+
+    // On every entry, the daily award (when it comes) may push its layer; unset, nothing happens.
+    using EntryHook = std::function<void(MapScene& scene)>;
+    static void setDailyAwardHook(EntryHook hook);
+
+    MapLayer* getMapLayer() const { return map_.get(); }
+    LayerExt* getCurrencyStrip() const { return strip_.get(); }
+    // The strip's texts "scores_<k>" show the amounts.
+    void refreshCurrencies();
+
+    void onEnter() override;
+    void onExit() override;
+    void onLevelPopped(engine::Layer* leavingLayer) override;
+
+protected:
+    MapScene() = default;
+    bool initMap();
+
+private:
+    engine::IntrusivePtr<MapLayer> map_;
+    engine::IntrusivePtr<LayerExt> strip_;
+};

@@ -1,0 +1,106 @@
+#include "campaign/TitleLayer.h"
+
+#include "campaign/MapScene.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "ml/resources/AudioEngine.h"
+#include "ml/resources/Language.h"
+#include "ml/store/UserData.h"
+#include "ml/widgets/mlMenuItem.h"
+#include "ml/xml/Loader.h"
+#include "ml/xml/Values.h"
+
+namespace {
+const std::string kTitleFolder = "ini/titlescene/";
+const std::string kTitleFile = "layer_short.xml";
+const std::string kUserProfile = "userprofile:";
+}
+
+TitleLayer* TitleLayer::create() { return finishCreate(new TitleLayer()); }
+
+std::string TitleLayer::descriptionPath(const std::string& languageCode) {
+    if (!languageCode.empty()) {
+        std::string own = kTitleFolder + languageCode + "/" + kTitleFile;
+        if (descriptionExists(own)) return own;
+    }
+    return kTitleFolder + kTitleFile;
+}
+
+bool TitleLayer::init() {
+    if (!LayerExt::init()) return false;
+    setCloseOnBackKey(false);  // the first screen has nothing to go back to
+    const std::string path = descriptionPath(Language::shared().currentLanguage());
+    if (!descriptionExists(path)) engine::log("title: description not found [" + path + "]; the map opens after the loading");
+    else load(path);
+    AudioEngine::shared().playMusic("##music_title##");
+    return true;
+}
+
+bool TitleLayer::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) {
+    if (tag != "resources") return LayerExt::loadXmlEntity(tag, element);
+    for (auto texture : element.child("textures").children())
+        if (texture.type() == pugi::node_element) textures_.push_back(texture.attribute("path").value());
+    for (auto atlas : element.child("atlases").children())
+        if (atlas.type() == pugi::node_element)
+            atlases_.push_back({atlas.attribute("path").value(), atlas.attribute("name").value()});
+    return true;
+}
+
+MenuCallback TitleLayer::get_callback_by_description(const std::string& text) {
+    if (text.compare(0, kUserProfile.size(), kUserProfile) == 0) {
+        std::string profile = text.substr(kUserProfile.size());
+        return [profile](engine::Ref*) { UserData::shared().selectProfile(profile); };
+    }
+    if (text == "map") return [this](engine::Ref*) { openMap(); };
+    if (text == "exit") return [](engine::Ref*) { engine::Director::getInstance()->end(); };
+    return LayerExt::get_callback_by_description(text);
+}
+
+float TitleLayer::actionDuration(const std::string& name, float fallback) const {
+    auto* action = dynamic_cast<engine::FiniteTimeAction*>(getAction(name));
+    return action ? action->getDuration() : fallback;
+}
+
+void TitleLayer::onEnter() {
+    LayerExt::onEnter();
+    if (mapShown_) {
+        // Back from the map: the title's menu stays until the player chooses. Its
+        // buttons are built before the atlas is read; they take their images now.
+        if (auto* menu = getChildByName("menu"))
+            for (const auto& child : menu->getChildren())
+                if (auto* item = dynamic_cast<mlMenuItem*>(child.get())) {
+                    const auto& params = item->getParamCollection();
+                    if (auto found = params.find("normal"); found != params.end()) item->setImageNormal(found->second);
+                    if (auto found = params.find("selected"); found != params.end()) item->setImageSelected(found->second);
+                }
+        runEvent("returned");
+        return;
+    }
+    if (loadingStarted_) return;
+    loadingStarted_ = true;
+    scheduleOnce([this](float) { startLoading(); }, actionDuration("appearance", 1), "title.load");
+}
+
+void TitleLayer::startLoading() {
+    TitleLoader* loader = TitleLoader::create(textures_, atlases_, [this] {
+        // Not from inside the loader's own update: it is about to be removed.
+        scheduleOnce([this](float) { loadingDone(); }, 0, "title.done");
+    });
+    loader->setTag(kLoaderTag);
+    loader->setName("loading");
+    auto found = getParamCollection().find("loadbar_pos");
+    if (found != getParamCollection().end()) loader->setPosition(xmlvalues::toPoint(found->second));
+    addChild(loader, 10);
+}
+
+void TitleLayer::loadingDone() {
+    loaded_ = true;
+    runEvent("disappearance");
+    removeChildByTag(kLoaderTag);
+    scheduleOnce([this](float) { openMap(); }, actionDuration("disappearance", 1), "title.map");
+}
+
+void TitleLayer::openMap() {
+    mapShown_ = true;
+    engine::Director::getInstance()->pushScene(MapScene::create());
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The title screen: its description in the player's language (or the common
+// one), the preloading of the pictures it lists behind a loading bar, then the
+// campaign map. Coming back from the map shows its menu ("returned").
+#include <string>
+#include <vector>
+
+#include "campaign/TitleLoader.h"
+#include "ml/widgets/LayerExt.h"
+
+class TitleLayer : public LayerExt {
+public:
+    static constexpr int kLoaderTag = 999;
+    static TitleLayer* create();
+
+    // The description the title reads for a language code.
+    static std::string descriptionPath(const std::string& languageCode);
+
+    const std::vector<std::string>& getTextures() const { return textures_; }
+    const std::vector<TitleLoader::Atlas>& getAtlases() const { return atlases_; }
+    bool isLoaded() const { return loaded_; }
+
+    bool loadXmlEntity(const std::string& tag, const pugi::xml_node& element) override;
+    MenuCallback get_callback_by_description(const std::string& text) override;
+    void onEnter() override;
+
+protected:
+    TitleLayer() = default;
+    bool init() override;
+
+private:
+    float actionDuration(const std::string& name, float fallback) const;
+    void startLoading();
+    void loadingDone();
+    void openMap();
+
+    std::vector<std::string> textures_;
+    std::vector<TitleLoader::Atlas> atlases_;
+    bool loadingStarted_ = false;
+    bool loaded_ = false;
+    bool mapShown_ = false;
+};

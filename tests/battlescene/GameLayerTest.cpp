@@ -1,0 +1,195 @@
+// The battle layer's input rules, wave icons, chests and speed keys on level 1.
+#include <gtest/gtest.h>
+
+#include "BattleSceneFixture.h"
+#include "battle/units/Unit.h"
+#include "battlescene/MenuCreateTower.h"
+#include "battlescene/MenuDig.h"
+#include "battlescene/MenuTower.h"
+#include "battlescene/TowerPlace.h"
+#include "engine/Touch.h"
+#include "ml/xml/NodePath.h"
+
+namespace {
+
+using engine::Vec2;
+
+// The place "hill" of level 1.
+const Vec2 kHill(380, 310);
+
+TEST(GameLayerRules, EarlyStartBonusIsTheUnusedShareOfTheCountdown) {
+    struct Case {
+        float elapsed, duration;
+        int bonus;
+    } cases[] = {
+        {5, 20, 22},       // a quarter used: the integer part of 0.75 x 30
+        {20, 20, 0},       // the countdown ran out
+        {25, 20, 0},       // beyond it
+        {0, 0.001f, 0},    // no countdown to speak of
+        {0, 0, 0},         // the first wave's icon
+        {0, 20, 30},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GameLayer::earlyStartBonus(30, c.elapsed, c.duration), c.bonus) << c.elapsed << " of " << c.duration;
+}
+
+TEST(GameLayerRules, ChestThresholdsLieInTheMiddleHalf) {
+    int draw = 0;
+    auto random = [&draw] { return (draw++ * 7919) % 32768; };
+    for (int i = 0; i < 50; ++i) {
+        for (int threshold : GameLayer::drawChestThresholds(0, random)) EXPECT_EQ(threshold, 0);
+        const std::vector<int> drawn = GameLayer::drawChestThresholds(100, random);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_LE(drawn.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
+        for (int threshold : drawn) {
+            EXPECT_GE(threshold, 25);
+            EXPECT_LE(threshold, 75);
+        }
+    }
+}
+
+TEST_F(BattleSceneTest, PlaceTouchAreaIsAFlattenedEllipse) {
+    GameLayer* layer = open(1, 0.1f);
+    ASSERT_NE(layer, nullptr);
+    TowerPlace* hill = layer->towerPlaces().front().get();
+    ASSERT_EQ(hill->getName(), "hill");
+    struct Case {
+        Vec2 offset;
+        bool inside;
+    } cases[] = {{{100, 0}, true}, {{-100, 0}, true}, {{100.5f, 0}, false}, {{0, 66.6f}, true},
+                 {{0, -66.6f}, true}, {{0, 67}, false}, {{70, 50}, false}, {{60, 40}, true}};
+    for (const Case& c : cases) {
+        float distance = -1;
+        EXPECT_EQ(hill->contains(kHill + c.offset, distance), c.inside) << c.offset.x << "," << c.offset.y;
+        EXPECT_NEAR(distance, c.offset.length(), 0.01f);
+    }
+}
+
+TEST_F(BattleSceneTest, TappingTheSelectedPlaceAgainClosesItsMenu) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    layer->selectPlace(kHill);
+    EXPECT_EQ(layer->selectedPlace(), layer->towerPlaces().front().get());
+    EXPECT_FALSE(layer->menuCreateTower()->isHidden());
+    step(0.3f);  // the opening animation blocks the menu
+    layer->selectPlace(kHill + Vec2(20, 10));
+    EXPECT_EQ(layer->selectedPlace(), nullptr);
+    EXPECT_TRUE(layer->menuCreateTower()->isHidden());
+}
+
+TEST_F(BattleSceneTest, ATouchThatMovedIsNoTapButOffersThePendingItem) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    bool used = false;
+    // Far from every route: the board refuses it, and the offer is gone all the same.
+    layer->offerBonusItem("nothing", Vec2(5000, 5000), [&used](const std::string&) { used = true; });
+    engine::IntrusivePtr<engine::Touch> touch(new engine::Touch(0, layer->objects()->convertToWorldSpace(kHill + Vec2(0, 60))));
+    touch->release();
+    layer->touchesBegan({touch.get()});
+    touch->moveTo(layer->objects()->convertToWorldSpace(kHill));
+    layer->touchesEnded({touch.get()});
+    EXPECT_FALSE(layer->hasPendingItem());
+    EXPECT_FALSE(used);
+    EXPECT_EQ(layer->selectedPlace(), nullptr);  // ended on the place, but no tap
+    EXPECT_TRUE(layer->menuCreateTower()->isHidden());
+}
+
+TEST_F(BattleSceneTest, CreateTowerMenuFollowsTheMoneyWhileOpen) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    setGold(250);
+    layer->selectPlace(kHill);
+    MenuCreateTower* menu = layer->menuCreateTower();
+    ASSERT_NE(menu->item("archer", true), nullptr);
+    EXPECT_TRUE(menu->item("archer", true)->isVisible());
+    EXPECT_FALSE(menu->item("archer", false)->isVisible());
+    setGold(10);
+    EXPECT_FALSE(menu->item("archer", true)->isVisible());
+    EXPECT_TRUE(menu->item("archer", false)->isVisible());
+    // Chosen while short: the red confirm turns into the real one when the gold comes.
+    menu->item("archer", false)->activate();
+    EXPECT_TRUE(menu->confirmButton(false)->isVisible());
+    setGold(100);
+    EXPECT_FALSE(menu->confirmButton(false)->isVisible());
+    EXPECT_TRUE(menu->confirmButton(true)->isVisible());
+    menu->confirmButton(true)->activate();
+    EXPECT_NE(getNodeByPath(layer, "mainlayer/objects/hill"), nullptr);
+    EXPECT_EQ(ScoreCounter::shared().amount(ScoreCounter::kGold), 30);
+}
+
+TEST_F(BattleSceneTest, SellingTakesTwoClicks) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    setGold(250);
+    layer->selectPlace(kHill);
+    Unit* tower = layer->board().buildTower("archer");
+    ASSERT_NE(tower, nullptr);
+    layer->onUnitTouched(tower);
+    MenuTower* menu = layer->menuTower();
+    ASSERT_FALSE(menu->isHidden());
+    menu->sellButton()->activate();
+    EXPECT_TRUE(menu->isSellPending());
+    EXPECT_TRUE(layer->board().hasUnit(tower));
+    EXPECT_EQ(ScoreCounter::shared().amount(ScoreCounter::kGold), 180);
+    menu->button("confirm")->activate();
+    EXPECT_FALSE(layer->board().hasUnit(tower));
+    EXPECT_EQ(ScoreCounter::shared().amount(ScoreCounter::kGold), 180 + 42);
+    EXPECT_TRUE(menu->isHidden());
+    // The place is back under its name.
+    EXPECT_NE(dynamic_cast<TowerPlace*>(getNodeByPath(layer, "mainlayer/objects/hill")), nullptr);
+}
+
+TEST_F(BattleSceneTest, ATowerWithoutMenuClosesTheOpenTowerMenu) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    setGold(500);
+    layer->selectPlace(kHill);
+    Unit* first = layer->board().buildTower("archer");
+    layer->selectPlace(Vec2(600, 330));
+    Unit* second = layer->board().buildTower("archer");
+    ASSERT_TRUE(first && second);
+    layer->onUnitTouched(first);
+    EXPECT_FALSE(layer->menuTower()->isHidden());
+    second->getParamCollection()["showmenu"] = "no";
+    layer->onUnitTouched(second);
+    EXPECT_TRUE(layer->menuTower()->isHidden());
+    EXPECT_EQ(layer->selectedUnit(), nullptr);
+}
+
+TEST_F(BattleSceneTest, SpeedKeysWorkInFastModeAndLeaveTheButtons) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    layer->setFastSpeed(true);
+    EXPECT_FLOAT_EQ(director->getTimeScale(), 2);
+    engine::Node* fast = getNodeByPath(layer, "interface/menu/timefast");
+    engine::Node* normal = getNodeByPath(layer, "interface/menu/timenorm");
+    ASSERT_TRUE(fast && normal);
+    for (int digit = 0; digit <= 9; ++digit) {
+        layer->onKeyReleased(static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Num0) + digit));
+        EXPECT_FLOAT_EQ(director->getTimeScale(), static_cast<float>(digit));
+        EXPECT_FALSE(fast->isVisible());
+        EXPECT_TRUE(normal->isVisible());
+    }
+    layer->setFastSpeed(false);
+    EXPECT_FLOAT_EQ(director->getTimeScale(), 1);
+    EXPECT_TRUE(fast->isVisible());
+}
+
+TEST_F(BattleSceneTest, ChestsDropExceptOnLevelZero) {
+    for (int level : {0, 1}) {
+        GameLayer* layer = open(level, 0.1f);
+        ASSERT_NE(layer, nullptr);
+        layer->setCreepTotal(0);
+        layer->onFirstWavePending();  // thresholds of 0: the first kill drops one
+        Unit* creep = Unit::create();
+        creep->setKind(Unit::kCreep);
+        layer->onUnitKilled(creep);
+        EXPECT_EQ(layer->scroller()->getChildByName("chest") != nullptr, level != 0) << "level " << level;
+        scene = nullptr;
+        engine::Director::destroyInstance();
+        director = engine::Director::getInstance();
+    }
+}
+
+} // namespace
