@@ -4,14 +4,17 @@
 #include <string>
 
 #include "engine/Node.h"
+#include "ml/text/NumberText.h"
 #include "ml/xml/PropertyHandlers.h"
 #include "ml/xml/Values.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     xmlvalues::setDesignSizeForTests({1366, 768});
-    (void)xmlvalues::toFloat(text);
-    (void)xmlvalues::toInt(text);
+    (void)numbertext::real(text);
+    (void)numbertext::real(text, numbertext::Comma::IsPoint);
+    (void)numbertext::integer(text);
+    (void)numbertext::whole(text);
     (void)xmlvalues::toPoint(text);
     (void)xmlvalues::toRect(text);
     (void)xmlvalues::toColor(text);

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "ml/actions/ActionParser.h"
 #include "ml/store/UserData.h"
+#include "ml/text/NumberText.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
 #include "ml/xml/Values.h"
@@ -49,11 +50,11 @@ bool Decoration::setProperty(const std::string& name, const std::string& value) 
         return true;
     }
     if (name == "scores") {
-        scores_ = value.empty() ? 0 : xmlvalues::toInt(value);
+        scores_ = value.empty() ? 0 : numbertext::integer(value).value;
         return true;
     }
     if (name == "touches") {
-        touches_ = value.empty() ? 0 : xmlvalues::toInt(value);
+        touches_ = value.empty() ? 0 : numbertext::integer(value).value;
         return true;
     }
     return NodeExt::setProperty(name, value);

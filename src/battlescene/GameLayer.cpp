@@ -26,6 +26,7 @@
 #include "engine/Audio.h"
 #include "ml/resources/AudioEngine.h"
 #include "ml/store/UserData.h"
+#include "ml/text/NumberText.h"
 #include "ml/widgets/Text.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
@@ -301,7 +302,7 @@ Unit* GameLayer::unitAt(const Vec2& point) const {
         if (!unit) continue;
         float radius = kUnitPickRadius;
         const auto& params = unit->getParamCollection();
-        if (auto it = params.find("menutowerradiusactivete"); it != params.end()) radius = xmlvalues::toFloat(it->second);
+        if (auto it = params.find("menutowerradiusactivete"); it != params.end()) radius = numbertext::real(it->second).value;
         const float distance = (unit->getPosition() + Vec2(0, unit->heightOffset())).distance(point);
         if (distance < radius && distance < bestDistance) {
             bestDistance = distance;

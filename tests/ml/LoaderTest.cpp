@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "ml/events/EventBase.h"
+#include "ml/text/NumberText.h"
 #include "ml/xml/Factory.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
@@ -89,12 +90,12 @@ TEST(Values, PointsWithPrefixesOnTheDesignSize) {
 }
 
 TEST(Values, NumbersRangesAndCommas) {
-    EXPECT_EQ(xmlvalues::toFloat("0..0"), 0);
-    EXPECT_EQ(xmlvalues::toFloat("5"), 5);
-    EXPECT_EQ(xmlvalues::toFloat("1,5"), 1);  // read up to the comma
-    EXPECT_EQ(xmlvalues::toFloat(""), 0);
+    EXPECT_EQ(numbertext::real("0..0").value, 0);
+    EXPECT_EQ(numbertext::real("5").value, 5);
+    EXPECT_EQ(numbertext::real("1,5").value, 1);  // read up to the comma
+    EXPECT_EQ(numbertext::real("").value, 0);
     for (int i = 0; i < 20; ++i) {
-        float v = xmlvalues::toFloat("2..4");
+        float v = numbertext::real("2..4").value;
         EXPECT_GE(v, 2);
         EXPECT_LE(v, 4);
     }

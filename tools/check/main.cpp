@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/check/MapCheck.h"
+#include "battle/check/NumberCheck.h"
 #include "battle/check/UnitCheck.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     });
     shell::registerGameTypes();
     shell::setLaunchMacros();
+    battle::registerNumberChecks();
     battle::registerUnitChecks();
     battle::registerMapChecks();
 

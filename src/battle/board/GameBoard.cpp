@@ -19,8 +19,10 @@
 #include "engine/Log.h"
 #include "ml/resources/DataBase.h"
 #include "ml/store/UserData.h"
+#include "ml/text/NumberText.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
+#include "ml/xml/NumberAttributes.h"
 #include "ml/xml/Values.h"
 #include "platform/ServicePlugin.h"
 
@@ -105,6 +107,7 @@ void GameBoard::loadLevel(int levelIndex, int gameMode) {
     levelIndex_ = levelIndex;
     gameMode_ = gameMode;
     const std::string path = mapFile(levelIndex);
+    xmlnumbers::Source source(path);
     pugi::xml_document doc;
     xmlLoader::readDescription(path, doc);
     const pugi::xml_node root = doc.document_element();
@@ -131,10 +134,10 @@ void GameBoard::loadLevel(int levelIndex, int gameMode) {
     for (pugi::xml_node element : placesXml.children()) {
         if (element.type() != pugi::node_element) continue;
         TowerPlaceDef place;
-        place.position = Vec2(element.attribute("x").as_float(0), element.attribute("y").as_float(0));
+        place.position = Vec2(xmlnumbers::real(element, "x", 0), xmlnumbers::real(element, "y", 0));
         place.active = attributeBool(element, "active", false);
-        place.radius = element.attribute("radius").as_float(1);
-        place.height = element.attribute("height").as_int(0);
+        place.radius = xmlnumbers::real(element, "radius", 1);
+        place.height = xmlnumbers::integer(element, "height", 0);
         place.drawFence = attributeBool(element, "drawFence", true);
         place.fenceType = element.attribute("fenceType") ? element.attribute("fenceType").value() : "wood";
         place.name = element.attribute("name").value();
@@ -160,19 +163,19 @@ void GameBoard::loadLevel(int levelIndex, int gameMode) {
 }
 
 void GameBoard::readLevelParameters(const pugi::xml_node& params) {
-    const int gold = params.attribute("startscore").as_int(0);
-    const int lives = params.attribute("healths").as_int(0);
+    const int gold = xmlnumbers::integer(params, "startscore", 0);
+    const int lives = xmlnumbers::integer(params, "healths", 0);
     setAmount(ScoreCounter::kGold, gold);
     setAmount(ScoreCounter::kLives, lives);
     result_.startingLives = lives;
-    stars_[0] = params.attribute("star1").as_int(1);
-    stars_[1] = params.attribute("star2").as_int(1);
-    stars_[2] = params.attribute("star3").as_int(1);
+    stars_[0] = xmlnumbers::integer(params, "star1", 1);
+    stars_[1] = xmlnumbers::integer(params, "star2", 1);
+    stars_[2] = xmlnumbers::integer(params, "star3", 1);
 
     for (const std::string& name : battle::nameList(params.attribute("exclude").value()))
         if (view_) view_->excludeTower(name);
 
-    float rate = params.attribute("rate").as_float(1);
+    float rate = xmlnumbers::real(params, "rate", 1);
     if (gameMode_ == kNormal) rate *= battle::levelTable().difficultyFactor(levelIndex_);
     WaveGenerator::shared().setHealthRate(rate);
 }
@@ -209,7 +212,7 @@ void GameBoard::readLevelUnits(const pugi::xml_node& section) {
         xmlLoader::fill_node(unit.get(), copy, false);
 
         if (pugi::xml_attribute routeIndex = element.attribute("routeindex")) {
-            const int index = routeIndex.as_int(0);
+            const int index = xmlnumbers::integer(element, "routeindex", 0);
             auto route = std::find_if(routes_.begin(), routes_.end(), [&](const Route& r) { return r.index == index; });
             if (route != routes_.end()) {
                 unit->mover().setRouteUnitTracker(this);
@@ -219,7 +222,7 @@ void GameBoard::readLevelUnits(const pugi::xml_node& section) {
         }
         // The first hero the level places is the one the player commands.
         if (unit->kind() == Unit::kHero && !hero_) hero_ = unit;
-        delayed_.emplace_back(element.attribute("delay").as_float(0), unit);
+        delayed_.emplace_back(xmlnumbers::real(element, "delay", 0), unit);
     }
 }
 
@@ -238,7 +241,7 @@ void GameBoard::addUnit(Unit* unit) {
         base_ = unit;
         const auto& params = unit->getParamCollection();
         auto health = params.find("levelhealth");
-        if (health != params.end()) applyLevelDamage(-xmlvalues::toInt(health->second));
+        if (health != params.end()) applyLevelDamage(-numbertext::integer(health->second).value);
     } else {
         units_.emplace_back(unit);
     }

@@ -14,6 +14,7 @@
 #include "battle/check/TowerTableCheck.h"
 #include "engine/FileUtils.h"
 #include "engine/Geometry.h"
+#include "ml/text/NumberText.h"
 #include "ml/xml/DescriptionCheck.h"
 #include "ml/xml/Loader.h"
 
@@ -74,7 +75,7 @@ public:
 
         checkRoutes(routes);
         pugi::xml_attribute index = root.attribute("index");
-        checkTowerPlaces(places, mapImageSize(index ? index.as_int() : level));
+        checkTowerPlaces(places, mapImageSize(index ? numbertext::integer(index.value()).value : level));
         checkExcludes(root);
         // Without a routes element every route position would be reported again.
         const bool checkPositions = static_cast<bool>(routes);
@@ -92,7 +93,7 @@ private:
     void checkRoutes(const pugi::xml_node& routes) {
         for (pugi::xml_node route : routes.children()) {
             if (route.type() != pugi::node_element) continue;
-            const int index = route.attribute("name").as_int(0);
+            const int index = numbertext::integer(route.attribute("name").value()).value;
             const std::string label = "route [" + std::to_string(index) + "]";
             // The board keeps the first route of an index and drops the rest.
             if (!routeIndexes_.insert(index).second) {
@@ -110,7 +111,8 @@ private:
         int position = 0;
         for (pugi::xml_node place : places.children()) {
             if (place.type() != pugi::node_element) continue;
-            const float x = place.attribute("x").as_float(0), y = place.attribute("y").as_float(0);
+            const float x = numbertext::decimal(place.attribute("x").value()).value;
+            const float y = numbertext::decimal(place.attribute("y").value()).value;
             std::string name = place.attribute("name").value();
             if (name.empty()) name = std::to_string(position);
             ++position;
@@ -163,7 +165,7 @@ private:
         for (pugi::xml_node wave : waves.children("wave")) {
             const std::string who = kind + " [" + std::to_string(index++) + "]";
             const std::string name = wave.attribute("name").value();
-            const int waveRoute = wave.attribute("routeindex").as_int(0);
+            const int waveRoute = numbertext::integer(wave.attribute("routeindex").value()).value;
             const std::string templatePath = wave.attribute("template").value();
             std::set<std::string> namesSeen;
             std::set<int> routesSeen;
@@ -191,7 +193,7 @@ private:
                 }
                 for (pugi::xml_node entry : doc.document_element().children())
                     if (entry.type() == pugi::node_element) unit(wave, entry.attribute("name").value(), templatePath);
-            } else if (wave.attribute("count").as_int(0) > 0) {
+            } else if (numbertext::integer(wave.attribute("count").value()).value > 0) {
                 route(wave, waveRoute);
                 unit(wave, name);
             } else {
@@ -199,7 +201,7 @@ private:
                     if (entry.type() != pugi::node_element) continue;
                     const std::string own = entry.attribute("name").value();
                     unit(entry, own.empty() ? name : own);
-                    const int entryRoute = entry.attribute("routeindex").as_int(0);
+                    const int entryRoute = numbertext::integer(entry.attribute("routeindex").value()).value;
                     route(entry, entryRoute != 0 ? entryRoute : waveRoute);
                 }
             }
@@ -213,7 +215,7 @@ private:
             const std::string name = entry.attribute("name").value();
             checkUnitFile(entry, "level", name);
             pugi::xml_attribute route = entry.attribute("routeindex");
-            if (route && !routeIndexes_.count(route.as_int()))
+            if (route && !routeIndexes_.count(numbertext::integer(route.value()).value))
                 report(entry, "level unit [" + name + "] routeindex [" + route.value() + "] matches no route");
         }
     }

@@ -6,6 +6,7 @@
 
 #include "battle/common/DescriptionChain.h"
 #include "battle/economy/mlTowersInfo.h"
+#include "ml/text/NumberText.h"
 #include "ml/xml/Loader.h"
 
 namespace battle {
@@ -56,7 +57,8 @@ void checkTowerTable(const std::string& file, const std::string& text, std::vect
             report(element, "tower [" + name + "] level file cannot be read [" + first + "]");
             return;
         }
-        const int maxLevel = unit.attribute("", "maxlevel").as_int(1);
+        const pugi::xml_attribute maxLevelText = unit.attribute("", "maxlevel");
+        const int maxLevel = maxLevelText ? numbertext::integer(maxLevelText.value()).value : 1;
         if (maxLevel > kMaxLevels) {
             report(element, "tower [" + name + "] has maxlevel [" + std::to_string(maxLevel) + "] in " + first +
                                 ", more than " + std::to_string(kMaxLevels));

@@ -1,14 +1,15 @@
 #include "battle/economy/mlTowersInfo.h"
 
 #include <algorithm>
-#include <charconv>
 #include <sstream>
 
 #include "battle/common/DescriptionChain.h"
 #include "engine/Log.h"
 #include "ml/resources/Language.h"
 #include "ml/store/UserData.h"
+#include "ml/text/NumberText.h"
 #include "ml/xml/Loader.h"
+#include "ml/xml/NumberAttributes.h"
 #include "ml/xml/Values.h"
 
 namespace {
@@ -37,7 +38,8 @@ std::string towerFile(const std::string& name, int level) {
 
 float floatOf(const battle::DescriptionChain& unit, const char* path, const char* name, float fallback = 0) {
     pugi::xml_attribute a = unit.attribute(path, name);
-    return a ? a.as_float(fallback) : fallback;
+    // A range counts by its first end here: a rating draws no random numbers.
+    return a ? numbertext::span(a.value()).low : fallback;
 }
 
 } // namespace
@@ -49,13 +51,12 @@ std::vector<int> mlTowersInfo::parseCosts(const std::string& text, std::string* 
     while (std::getline(parts, part, ',')) {
         part = trimmed(part);
         if (part.empty()) continue;
-        int value = 0;
-        auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (error != std::errc() || end != part.data() + part.size()) {
+        const numbertext::Reading<int> value = numbertext::integer(part);
+        if (!value.clean) {
             if (badPart) *badPart = part;
             break;
         }
-        values.push_back(value);
+        values.push_back(value.value);
     }
     return values;
 }
@@ -73,6 +74,7 @@ void mlTowersInfo::resetShared() { instance().reset(); }
 
 bool mlTowersInfo::load(const std::string& path) {
     digCost_ = 0;
+    loaded_ = false;
     labUpgrade_.clear();
     towers_.clear();
     byName_.clear();
@@ -83,7 +85,8 @@ bool mlTowersInfo::load(const std::string& path) {
         return false;
     }
     pugi::xml_node root = doc.document_element();
-    digCost_ = root.attribute("digcost").as_int(0);
+    xmlnumbers::Source source(path);
+    digCost_ = xmlnumbers::integer(root, "digcost", 0);
     labUpgrade_ = intList(root.child("laboratory_upgrade").text().get(), "laboratory_upgrade of " + path);
 
     for (pugi::xml_node element : root.children()) {
@@ -97,19 +100,21 @@ bool mlTowersInfo::load(const std::string& path) {
             continue;
         }
         tower.inInventory = xmlvalues::toBool(trimmed(element.child("in_inventory").text().get()));
-        tower.sellRate = element.child("sell").attribute("value").as_float(0);
-        tower.minLevel = element.child("minlevel").attribute("value").as_int(0);
+        tower.sellRate = xmlnumbers::real(element.child("sell"), "value", 0);
+        tower.minLevel = xmlnumbers::integer(element.child("minlevel"), "value", 0);
         tower.availableForBuild = element.child("availabledForBuild").attribute("value").as_bool(false);
         tower.costs = intList(element.child("cost").text().get(), "cost of [" + tower.name + "] in " + path);
         if (tower.costs.empty()) engine::log("mlTowersInfo: tower without costs [" + tower.name + "] in " + path);
         tower.labCosts = intList(element.child("costlab").text().get(), "costlab of [" + tower.name + "] in " + path);
         tower.descriptionKey = trimmed(element.child("desc").text().get());
         pugi::xml_node lab = element.child("laboratories_params");
-        tower.labParams = {lab.attribute("dmg").as_int(0), lab.attribute("rng").as_int(0), lab.attribute("spd").as_int(0)};
+        tower.labParams = {xmlnumbers::integer(lab, "dmg", 0), xmlnumbers::integer(lab, "rng", 0),
+                           xmlnumbers::integer(lab, "spd", 0)};
         byName_.emplace(tower.name, towers_.size());
         towers_.push_back(std::move(tower));
     }
     computeRatings();
+    loaded_ = true;
     return true;
 }
 
@@ -121,7 +126,10 @@ void mlTowersInfo::computeRatings() {
             const std::string path = towerFile(tower.name, level);
             battle::DescriptionChain unit;
             if (!descriptionExists(path) || !unit.read(path)) break;
-            if (level == 1) tower.maxLevel = unit.attribute("", "maxlevel").as_int(1);
+            if (level == 1) {
+                pugi::xml_attribute maxLevel = unit.attribute("", "maxlevel");
+                tower.maxLevel = maxLevel ? numbertext::integer(maxLevel.value()).value : 1;
+            }
 
             const char* params = "machine_unit/params/state_readyfire";
             const float period = floatOf(unit, params, "delay") * floatOf(unit, params, "charge_volume") +

@@ -56,6 +56,8 @@ public:
     std::vector<std::string> towerNames(bool onlyInInventory = false) const;
     // Zeros for a level without a unit file.
     Rating rating(const std::string& name, int level) const;
+    // Whether the last `load` read its file: without it every tower would be free.
+    bool loaded() const { return loaded_; }
     int digCost() const { return digCost_; }
     const std::vector<int>& laboratoryUpgrade() const { return labUpgrade_; }
     // Null for a tower not in the table.
@@ -70,6 +72,7 @@ private:
     void computeRatings();
 
     int digCost_ = 0;
+    bool loaded_ = false;
     std::vector<int> labUpgrade_;
     std::vector<Tower> towers_;
     std::map<std::string, size_t> byName_;

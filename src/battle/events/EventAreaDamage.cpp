@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "battle/units/BattleSeams.h"
-#include "battle/common/NumberText.h"
+#include "ml/xml/NumberAttributes.h"
 #include "battle/units/Targeting.h"
 #include "battle/units/Unit.h"
 
@@ -22,8 +22,8 @@ EventAreaDamage* EventAreaDamage::create() {
 }
 
 void EventAreaDamage::setParam(const std::string& name, const std::string& value) {
-    if (name == "radius") radius_ = battle::parseFloat(value, 0, "areadamage radius");
-    else if (name == "sector") sector_ = battle::parseFloat(value, 360, "areadamage sector");
+    if (name == "radius") radius_ = xmlnumbers::realText(value, 0, "areadamage radius");
+    else if (name == "sector") sector_ = xmlnumbers::realText(value, 360, "areadamage sector");
     else if (name == "asunittype") kindName_ = value;
     else EventBase::setParam(name, value);
 }

@@ -7,7 +7,7 @@
 #include "battle/common/BattleRandom.h"
 #include "battle/units/BattleSeams.h"
 #include "battle/common/NameList.h"
-#include "battle/common/NumberText.h"
+#include "ml/xml/NumberAttributes.h"
 #include "battle/units/Unit.h"
 
 EventCreateUnit* EventCreateUnit::create() {
@@ -20,7 +20,7 @@ void EventCreateUnit::setParam(const std::string& name, const std::string& value
     if (name == "units") {
         units_ = battle::nameList(value);
     } else if (name == "radius") {
-        radius_ = battle::parseFloat(value, 0, "createunit radius");
+        radius_ = xmlnumbers::realText(value, 0, "createunit radius");
     } else {
         EventBase::setParam(name, value);
     }

@@ -1,7 +1,7 @@
 #include "battle/events/EventPlayerDamage.h"
 
 #include "battle/units/BattleSeams.h"
-#include "battle/common/NumberText.h"
+#include "ml/xml/NumberAttributes.h"
 
 EventPlayerDamage* EventPlayerDamage::create() {
     auto* event = new EventPlayerDamage();
@@ -10,7 +10,7 @@ EventPlayerDamage* EventPlayerDamage::create() {
 }
 
 void EventPlayerDamage::setParam(const std::string& name, const std::string& value) {
-    if (name == "damage") damage_ = battle::parseInt(value, 1, "playerdamage damage");
+    if (name == "damage") damage_ = xmlnumbers::integerText(value, 1, "playerdamage damage");
     else EventBase::setParam(name, value);
 }
 

@@ -1,7 +1,7 @@
 #include "battle/events/EventWildFire.h"
 
 #include "battle/units/BattleSeams.h"
-#include "battle/common/NumberText.h"
+#include "ml/xml/NumberAttributes.h"
 #include "ml/xml/NodePath.h"
 
 EventWildFire* EventWildFire::create() {
@@ -11,7 +11,7 @@ EventWildFire* EventWildFire::create() {
 }
 
 void EventWildFire::setParam(const std::string& name, const std::string& value) {
-    if (name == "direction") direction_ = battle::parseInt(value, 0, "createwildfire direction");
+    if (name == "direction") direction_ = xmlnumbers::integerText(value, 0, "createwildfire direction");
     else if (name == "action") action_ = value;
     else if (name == "parent") parent_ = value;
     else EventBase::setParam(name, value);

@@ -108,6 +108,9 @@ bool BattleRunner::load(std::string* error) {
     if (!xmlLoader::readDescription(path, doc) || !doc.document_element())
         return fail("level " + std::to_string(options_.levelIndex) + ": " + path + " cannot be read");
 
+    // A level played without its tower table would build every tower for free.
+    if (!mlTowersInfo::shared().loaded()) return fail("the tower table ini/towers.xml cannot be read");
+
     seedRandom(options_.seed);
     board_->loadLevel(options_.levelIndex, options_.gameMode);
     // The board asks for its updates when the level starts; asking again only

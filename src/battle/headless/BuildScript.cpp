@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
+
+#include "ml/text/NumberText.h"
 
 namespace battle {
 namespace {
 
 bool readTime(const std::string& text, double& out) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !std::isfinite(value) || value < 0) return false;
-    out = value;
+    const numbertext::Reading<float> time = numbertext::decimal(text);
+    if (text.empty() || !time.clean || time.value < 0) return false;
+    out = time.value;
     return true;
 }
 

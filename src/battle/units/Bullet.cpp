@@ -6,7 +6,7 @@
 
 #include "battle/common/BattleRandom.h"
 #include "battle/units/BattleSeams.h"
-#include "battle/common/NumberText.h"
+#include "ml/xml/NumberAttributes.h"
 #include "ml/xml/Properties.h"
 #include "ml/xml/Values.h"
 
@@ -88,9 +88,9 @@ bool Bullet::setProperty(int id, const std::string& value) {
         if (value == "line") trajectory_ = kLine;
         else if (value == "parabolic") trajectory_ = kParabolic;
         return true;
-    case kPropParabolicHeight: parabolicHeight_ = battle::parseFloat(value, parabolicHeight_, "parabolicheight"); return true;
+    case kPropParabolicHeight: parabolicHeight_ = xmlnumbers::realText(value, parabolicHeight_, "parabolicheight"); return true;
     case kPropParabolicDuration:
-        parabolicDuration_ = battle::parseFloat(value, parabolicDuration_, "parabolicduration");
+        parabolicDuration_ = xmlnumbers::realText(value, parabolicDuration_, "parabolicduration");
         return true;
     case kPropSteering: steering_ = xmlvalues::toBool(value); return true;
     case kPropBodyPart: bodyPart_ = value; return true;

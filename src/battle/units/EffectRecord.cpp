@@ -1,12 +1,12 @@
 #include "battle/units/EffectRecord.h"
 
-#include "battle/common/NumberText.h"
+#include "ml/xml/NumberAttributes.h"
 
 namespace {
 
 void read(const pugi::xml_node& node, const char* name, float& field) {
     pugi::xml_attribute attribute = node.attribute(name);
-    if (attribute) field = battle::parseFloat(attribute.value(), field, name);
+    if (attribute) field = xmlnumbers::realText(attribute.value(), field, name, node);
 }
 
 } // namespace

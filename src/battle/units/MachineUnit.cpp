@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ml/xml/NumberAttributes.h"
+
 namespace {
 
 // Booleans of machine parameters: the first character decides.
@@ -12,7 +14,7 @@ bool paramBool(const pugi::xml_attribute& attribute, bool fallback) {
 }
 
 void readDuration(const pugi::xml_node& params, const char* element, float& field) {
-    if (pugi::xml_attribute a = params.child(element).attribute("duration")) field = a.as_float(field);
+    field = xmlnumbers::real(params.child(element), "duration", field);
 }
 
 } // namespace
@@ -114,8 +116,8 @@ void MachineUnit::updateReadyFire(float dt) {
 
 void MachineUnit::loadParams(const pugi::xml_node& node) {
     pugi::xml_node readyfire = node.child("state_readyfire");
-    chargeVolume = readyfire.attribute("charge_volume").as_int(chargeVolume);
-    readyFireDelay = readyfire.attribute("delay").as_float(readyFireDelay);
+    chargeVolume = xmlnumbers::integer(readyfire, "charge_volume", chargeVolume);
+    readyFireDelay = xmlnumbers::real(readyfire, "delay", readyFireDelay);
     haveTarget = paramBool(readyfire.attribute("havetarget"), haveTarget);
     readDuration(node, "state_waittarget", waitTargetDuration);
     readDuration(node, "state_cocking", cockingDuration);

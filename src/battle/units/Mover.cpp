@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "ml/text/NumberText.h"
+#include "ml/xml/NumberAttributes.h"
 
 namespace battle {
 namespace {
@@ -22,14 +23,12 @@ std::vector<unsigned> parseAngles(const std::string& text) {
         std::string part = text.substr(start, comma - start);
         start = comma + 1;
         if (part.find_first_not_of(" \t") == std::string::npos) continue;
-        char* end = nullptr;
-        long value = std::strtol(part.c_str(), &end, 10);
-        while (*end == ' ' || *end == '\t') ++end;
-        if (end == part.c_str() || *end != '\0' || value < 0) {
+        const numbertext::Reading<int> value = numbertext::integer(part);
+        if (!value.clean || value.value < 0) {
             engine::log("mover: bad allowed angle [" + part + "]");
             continue;
         }
-        angles.push_back(static_cast<unsigned>(value));
+        angles.push_back(static_cast<unsigned>(value.value));
     }
     return angles;
 }
@@ -43,7 +42,7 @@ void Mover::load(const pugi::xml_node& moverElement) {
     if (pugi::xml_node angles = params.child("allowangles"))
         setAllowedAngles(parseAngles(angles.attribute("value").as_string()));
     if (pugi::xml_node threshold = params.child("thresold")) {
-        float value = threshold.attribute("value").as_float(0);
+        const float value = xmlnumbers::real(threshold, "value", 0);
         setAngleThreshold(value > 0 ? static_cast<unsigned>(value) : 0u);
     }
 }

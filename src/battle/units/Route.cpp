@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/Random.h"
+#include "ml/xml/NumberAttributes.h"
 
 namespace battle {
 namespace {
@@ -27,9 +28,9 @@ RoutePoints readRoutePoints(const pugi::xml_node& list) {
     for (pugi::xml_node child : list.children()) {
         if (child.type() != pugi::node_element) continue;
         RoutePoint point;
-        point.position = {child.attribute("x").as_float(0), child.attribute("y").as_float(0)};
-        point.triggerCount = child.attribute("trigger").as_int(0);
-        point.triggerRadius = child.attribute("radius").as_float(0);
+        point.position = {xmlnumbers::real(child, "x", 0), xmlnumbers::real(child, "y", 0)};
+        point.triggerCount = xmlnumbers::integer(child, "trigger", 0);
+        point.triggerRadius = xmlnumbers::real(child, "radius", 0);
         point.message = child.attribute("message").as_string();
         point.dynamic = child.attribute("dynamic").as_bool(false);
         points.push_back(std::move(point));
@@ -39,7 +40,7 @@ RoutePoints readRoutePoints(const pugi::xml_node& list) {
 
 Route readRoute(const pugi::xml_node& element) {
     Route route;
-    route.index = element.attribute("name").as_int(0);
+    route.index = xmlnumbers::integer(element, "name", 0);
     route.layer = layerFromName(element.attribute("type").as_string());
     route.main = readRoutePoints(element.child("main"));
     route.left = readRoutePoints(element.child("left"));

@@ -8,7 +8,7 @@
 #include "battle/units/BattleSeams.h"
 #include "battle/units/Bullet.h"
 #include "battle/units/IndicatorNode.h"
-#include "battle/common/NumberText.h"
+#include "ml/xml/NumberAttributes.h"
 #include "battle/units/Targeting.h"
 #include "engine/Log.h"
 #include "ml/resources/AudioEngine.h"
@@ -101,6 +101,7 @@ bool Unit::init(const std::string& folder, const std::string& file) {
     std::string path = folder;
     if (!path.empty() && path.back() != '/') path += '/';
     path += file;
+    xmlnumbers::Source source(path);
     pugi::xml_document doc;
     if (!xmlLoader::readDescription(path, doc) || !doc.document_element()) {
         engine::log("unit: cannot load description [" + path + "]");
@@ -149,7 +150,7 @@ bool Unit::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) 
         auto text = [&](const char* name) { return xmlLoader::macros::parse(element.attribute(name).value()); };
         auto number = [&](const char* name, float fallback) {
             pugi::xml_attribute a = element.attribute(name);
-            return a ? battle::parseFloat(xmlLoader::macros::parse(a.value()), fallback, name) : fallback;
+            return a ? xmlnumbers::realText(xmlLoader::macros::parse(a.value()), fallback, name, element) : fallback;
         };
         anchors_.electroPos = xmlvalues::toPoint(text("electro_pos"));
         anchors_.electroSize = text("electro_size");
@@ -172,35 +173,38 @@ bool Unit::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) 
 }
 
 bool Unit::setProperty(int id, const std::string& value) {
-    const std::string& what = getName();
+    // Unit files are read before the unit has a name: the property alone then.
+    auto named = [this](const char* property) {
+        return getName().empty() ? std::string(property) : std::string(property) + " of " + getName();
+    };
     switch (id) {
-    case kPropRadius: radius_ = battle::parseFloat(value, radius_, "radius " + what); return true;
+    case kPropRadius: radius_ = xmlnumbers::realText(value, radius_, named("radius")); return true;
     case kPropHealth:
-        baseHealth_ = fullHealth_ = health_ = battle::parseFloat(value, baseHealth_, "health " + what);
+        baseHealth_ = fullHealth_ = health_ = xmlnumbers::realText(value, baseHealth_, named("health"));
         return true;
     case kPropVelocity: {
-        const float speed = battle::parseFloat(value, mover_.defaultSpeed(), "velocity " + what);
+        const float speed = xmlnumbers::realText(value, mover_.defaultSpeed(), named("velocity"));
         mover_.setDefaultSpeed(speed);
         mover_.setCurrentSpeed(speed);
         return true;
     }
     case kPropUnitType: kind_ = kindFromName(value); return true;
     case kPropEffectOnShoot: shotEffect_ = value; return true;
-    case kPropLevel: level_ = battle::parseInt(value, level_, "level " + what); return true;
-    case kPropMaxLevel: maxLevel_ = battle::parseInt(value, maxLevel_, "maxlevel " + what); return true;
+    case kPropLevel: level_ = xmlnumbers::integerText(value, level_, named("level")); return true;
+    case kPropMaxLevel: maxLevel_ = xmlnumbers::integerText(value, maxLevel_, named("maxlevel")); return true;
     case kPropDamageBySector: damageBySector_ = xmlvalues::toBool(value); return true;
-    case kPropSectorAngle: sectorAngle_ = battle::parseFloat(value, sectorAngle_, "sectorangle " + what); return true;
-    case kPropMaxTargets: maxTargets_ = battle::parseInt(value, maxTargets_, "maxtargets " + what); return true;
+    case kPropSectorAngle: sectorAngle_ = xmlnumbers::realText(value, sectorAngle_, named("sectorangle")); return true;
+    case kPropMaxTargets: maxTargets_ = xmlnumbers::integerText(value, maxTargets_, named("maxtargets")); return true;
     case kPropUnitLayer: layer_ = value.empty() ? kAny : layerFromName(value); return true;
     case kPropSoundOnMove: moveSound_ = value; return true;
-    case kPropLifeCost: lifeCost_ = battle::parseInt(value, lifeCost_, "lifecost " + what); return true;
+    case kPropLifeCost: lifeCost_ = xmlnumbers::integerText(value, lifeCost_, named("lifecost")); return true;
     case kPropAllowTargets:
         allowedLayers_.clear();
         for (const std::string& part : split(value, ','))
             if (!trimmed(part).empty()) allowedLayers_.push_back(layerFromName(part));
         return true;
     case kPropBullet: bulletFile_ = value; return true;
-    case kPropAdditionalZ: additionalZOrder_ = battle::parseInt(value, additionalZOrder_, "additionalZorder " + what); return true;
+    case kPropAdditionalZ: additionalZOrder_ = xmlnumbers::integerText(value, additionalZOrder_, named("additionalZorder")); return true;
     case kPropPushEvent: {
         FiniteState::Event* event = eventByName(value);
         if (event->isPlaceholder()) engine::log("unit: unknown machine event [" + value + "]");
@@ -216,7 +220,7 @@ bool Unit::setProperty(int id, const std::string& value) {
 
 bool Unit::setProperty(const std::string& name, const std::string& value) {
     if (name.compare(0, kBulletParams.size(), kBulletParams) == 0) {
-        const int shot = battle::parseInt(name.substr(kBulletParams.size()), -1, name);
+        const int shot = xmlnumbers::integerText(name.substr(kBulletParams.size()), -1, name);
         if (shot < 0) return false;
         parseBulletParams(shot, xmlLoader::macros::parse(value));
         return true;
@@ -231,12 +235,12 @@ void Unit::parseBulletParams(int shot, const std::string& value) {
             engine::log("unit: bullet_params entry [" + entry + "] needs an angle, a number and a point");
             continue;
         }
-        const int angle = battle::parseInt(fields[0], 0, "bullet_params angle");
+        const int angle = xmlnumbers::integerText(fields[0], 0, "bullet_params angle");
         auto& offsets = bulletOffsets_[angle];
         auto& numbers = bulletNumbers_[angle];
         if (int(offsets.size()) < shot + 1) offsets.resize(shot + 1);
         if (int(numbers.size()) < shot + 1) numbers.resize(shot + 1);
-        numbers[shot] = battle::parseFloat(fields[1], 0, "bullet_params number");
+        numbers[shot] = xmlnumbers::realText(fields[1], 0, "bullet_params number");
         offsets[shot] = xmlvalues::toPoint(fields[2]);
     }
 }

@@ -1,6 +1,6 @@
 #include "battle/units/UnitSkill.h"
 
-#include "battle/common/NumberText.h"
+#include "ml/xml/NumberAttributes.h"
 #include "battle/units/UnitSkillMedic.h"
 #include "battle/units/UnitSkillRunTasksByTime.h"
 #include "ml/xml/Macros.h"
@@ -22,10 +22,10 @@ std::string UnitSkill::attribute(const pugi::xml_node& element, const char* name
 
 float UnitSkill::floatAttribute(const pugi::xml_node& element, const char* name, float fallback) {
     if (!element.attribute(name)) return fallback;
-    return battle::parseFloat(attribute(element, name), fallback, std::string(element.name()) + " " + name);
+    return xmlnumbers::realText(attribute(element, name), fallback, std::string(element.name()) + " " + name, element);
 }
 
 int UnitSkill::intAttribute(const pugi::xml_node& element, const char* name, int fallback) {
     if (!element.attribute(name)) return fallback;
-    return battle::parseInt(attribute(element, name), fallback, std::string(element.name()) + " " + name);
+    return xmlnumbers::integerText(attribute(element, name), fallback, std::string(element.name()) + " " + name, element);
 }

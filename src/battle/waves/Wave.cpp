@@ -6,23 +6,25 @@
 #include "battle/units/Unit.h"
 #include "engine/Log.h"
 #include "ml/xml/Loader.h"
+#include "ml/xml/NumberAttributes.h"
 #include "ml/xml/ResourcePath.h"
 
 namespace battle {
 namespace {
 
-unsigned readReward(const pugi::xml_attribute& attribute) {
-    return static_cast<unsigned>(std::max(0.0, attribute.as_double(0)));
+unsigned readReward(const pugi::xml_node& element) {
+    const float score = xmlnumbers::real(element, "score", 0);
+    return static_cast<unsigned>(std::clamp(score, 0.0f, 4294967040.0f));  // the largest float below 2^32
 }
 
 // The wave's own values: what its entries take unless they say otherwise.
 WaveEntry waveDefaults(const pugi::xml_node& element) {
     WaveEntry entry;
     entry.unitName = element.attribute("name").as_string();
-    entry.healthRate = element.attribute("healthrate").as_float(0);
-    entry.reward = readReward(element.attribute("score"));
+    entry.healthRate = xmlnumbers::real(element, "healthrate", 0);
+    entry.reward = readReward(element);
     entry.routeSubtype = routeSubtypeFromName(element.attribute("routesubtype").as_string("random"));
-    entry.routeIndex = element.attribute("routeindex").as_int(0);
+    entry.routeIndex = xmlnumbers::integer(element, "routeindex", 0);
     return entry;
 }
 
@@ -31,18 +33,19 @@ WaveEntry waveDefaults(const pugi::xml_node& element) {
 WaveEntry readChildEntry(const pugi::xml_node& child, const WaveEntry& wave, float waveDelay) {
     WaveEntry entry = wave;
     if (const char* name = child.attribute("name").as_string(); *name) entry.unitName = name;
-    if (float rate = child.attribute("healthrate").as_float(0); rate != 0) entry.healthRate = rate;
-    if (unsigned reward = readReward(child.attribute("score")); reward != 0) entry.reward = reward;
-    const float delay = child.attribute("delay").as_float(0);
+    if (float rate = xmlnumbers::real(child, "healthrate", 0); rate != 0) entry.healthRate = rate;
+    if (unsigned reward = readReward(child); reward != 0) entry.reward = reward;
+    const float delay = xmlnumbers::real(child, "delay", 0);
     entry.delay = delay != 0 ? delay : waveDelay;
     if (int subtype = routeSubtypeFromName(child.attribute("routesubtype").as_string("random")); subtype != -1)
         entry.routeSubtype = subtype;
-    if (int route = child.attribute("routeindex").as_int(0); route != 0) entry.routeIndex = route;
+    if (int route = xmlnumbers::integer(child, "routeindex", 0); route != 0) entry.routeIndex = route;
     return entry;
 }
 
 std::deque<WaveEntry> readTemplate(const std::string& path) {
     std::deque<WaveEntry> entries;
+    xmlnumbers::Source source(path);
     pugi::xml_document doc;
     if (!xmlLoader::allowResourcePath(path)) return entries;
     if (!xmlLoader::readDescription(path, doc)) {
@@ -54,9 +57,9 @@ std::deque<WaveEntry> readTemplate(const std::string& path) {
         if (child.type() != pugi::node_element) continue;
         WaveEntry entry;
         entry.unitName = child.attribute("name").as_string();
-        entry.healthRate = child.attribute("healthrate").as_float(0);
-        entry.reward = readReward(child.attribute("score"));
-        entry.delay = child.attribute("delay").as_float(0);
+        entry.healthRate = xmlnumbers::real(child, "healthrate", 0);
+        entry.reward = readReward(child);
+        entry.delay = xmlnumbers::real(child, "delay", 0);
         entry.routeSubtype = routeSubtypeFromName(child.attribute("routesubtype").as_string("random"));
         entries.push_back(entry);
     }
@@ -79,8 +82,8 @@ Wave readWave(const pugi::xml_node& element, int index) {
     wave.routeLayer = layer.empty() ? Unit::kEarth : Unit::layerFromName(layer);
 
     const WaveEntry defaults = waveDefaults(element);
-    const float delay = element.attribute("delay").as_float(0);
-    const int count = element.attribute("count").as_int(0);
+    const float delay = xmlnumbers::real(element, "delay", 0);
+    const int count = xmlnumbers::bounded(element, "count", 0, 0, kMaxWaveCount);
     const std::string templatePath = element.attribute("template").as_string();
 
     if (!templatePath.empty()) {

@@ -33,6 +33,10 @@ struct Wave {
 // "random" or "-1" -1, "main" 0, "left" 1, "right" 2; anything else random.
 int routeSubtypeFromName(const std::string& name);
 
+// The most identical entries a wave's "count" may ask for; more is clamped (and
+// reported by the checker), so a typo cannot allocate without end.
+constexpr int kMaxWaveCount = 10000;
+
 // A "wave" element at `index` among its siblings: "count" identical entries,
 // or one entry per child, or the entries of its "template" file repeated.
 Wave readWave(const pugi::xml_node& element, int index);

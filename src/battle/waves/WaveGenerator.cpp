@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/waves/WaveSeams.h"
+#include "ml/xml/NumberAttributes.h"
 
 using battle::Wave;
 using battle::WaveEntry;
@@ -13,7 +14,7 @@ WaveGenerator& WaveGenerator::shared() {
 }
 
 void WaveGenerator::load(const pugi::xml_node& waves) {
-    defaultDelay_ = waves.attribute("defaultdelayonewave").as_float(0);
+    defaultDelay_ = xmlnumbers::real(waves, "defaultdelayonewave", 0);
     int index = 0;
     for (pugi::xml_node element : waves.children("wave")) waves_.push_back(battle::readWave(element, index++));
 }

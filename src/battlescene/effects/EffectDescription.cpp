@@ -1,6 +1,6 @@
 #include "battlescene/effects/EffectDescription.h"
 
-#include "battle/common/NumberText.h"
+#include "ml/xml/NumberAttributes.h"
 #include "ml/xml/Values.h"
 
 namespace battlescene {
@@ -19,7 +19,7 @@ EffectDescription EffectDescription::parse(const std::string& text) {
         const std::string key = trimmed(rawKey), value = trimmed(rawValue);
         if (key == "type") d.type = value;
         else if (key == "offset") d.offset = xmlvalues::toPoint(value);
-        else if (key == "duration") d.duration = battle::parseFloat(value, 0, "effect duration");
+        else if (key == "duration") d.duration = xmlnumbers::realText(value, 0, "effect duration");
         else if (key.size() == 9 && key.compare(0, 8, "position") == 0 && key[8] >= '0' && key[8] <= '3')
             d.positions[size_t(key[8] - '0')] = xmlvalues::toPoint(value);
     }

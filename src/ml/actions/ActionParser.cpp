@@ -18,6 +18,7 @@
 #include "ml/actions/ActionEnable.h"
 #include "ml/actions/AnimationSpec.h"
 #include "ml/resources/ImageManager.h"
+#include "ml/text/NumberText.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
 #include "ml/xml/Values.h"
@@ -103,7 +104,7 @@ public:
     template <size_t N>
     std::array<float, N> numbers(size_t first = 0) const {
         std::array<float, N> values{};
-        for (size_t i = 0; i < N; ++i) values[i] = xmlvalues::toFloat(items_[first + i]);
+        for (size_t i = 0; i < N; ++i) values[i] = numbertext::real(items_[first + i]).value;
         return values;
     }
     float number(size_t i) const { return numbers<1>(i)[0]; }

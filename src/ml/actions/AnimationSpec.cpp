@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ml/text/NumberText.h"
+
 namespace xmlLoader {
 namespace {
 
@@ -25,8 +27,7 @@ std::vector<std::string> splitAtCommas(const std::string& text) {
 
 // Frame numbers stay well inside int so counting and padding cannot overflow.
 long indexValue(const std::string& text) {
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    return std::clamp(value, -1000000000L, 1000000000L);
+    return std::clamp(numbertext::integer(text).value, -1000000000, 1000000000);
 }
 
 std::string padded(long value, size_t width) {

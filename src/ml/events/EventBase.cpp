@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "ml/text/NumberText.h"
 #include "ml/xml/Factory.h"
 #include "ml/xml/Macros.h"
 #include "ml/xml/NodeExt.h"
@@ -16,7 +17,7 @@ void EventBase::setParam(const std::string& name, const std::string& value) {
     } else if (name == "targettags") {
         std::stringstream in(value);
         std::string part;
-        while (std::getline(in, part, ',')) targetTags_.push_back(xmlvalues::toInt(part));
+        while (std::getline(in, part, ',')) targetTags_.push_back(numbertext::integer(part).value);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ml/events/EventCreateNode.h"
 
+#include "ml/text/NumberText.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/NodeExt.h"
 #include "ml/xml/ResourcePath.h"
@@ -14,7 +15,7 @@ EventCreateNode* EventCreateNode::create() {
 void EventCreateNode::setParam(const std::string& name, const std::string& value) {
     if (name == "additionalzorder") {
         zOrderText_ = value;
-        additionalZOrder_ = xmlvalues::toInt(value);
+        additionalZOrder_ = numbertext::integer(value).value;
     } else if (name == "posinfo_offset") {
         offsetText_ = value;
         offset_ = xmlvalues::toPoint(value);

@@ -4,6 +4,7 @@
 #include "engine/IntrusivePtr.h"
 #include "engine/Scheduler.h"
 #include "ml/resources/AudioEngine.h"
+#include "ml/text/NumberText.h"
 #include "ml/xml/Values.h"
 
 namespace {
@@ -24,10 +25,10 @@ void EventPlaySound::setParam(const std::string& name, const std::string& value)
         looped_ = xmlvalues::toBool(value);
     } else if (name == "predelay") {
         predelayText_ = value;
-        predelay_ = xmlvalues::toFloat(value);
+        predelay_ = numbertext::real(value).value;
     } else if (name == "duration") {
         durationText_ = value;
-        duration_ = xmlvalues::toFloat(value);
+        duration_ = numbertext::real(value).value;
     } else if (name == "panoram") {
         panoramText_ = value;  // kept for the description only; playback ignores it
     } else {

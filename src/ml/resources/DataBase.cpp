@@ -1,43 +1,13 @@
 #include "ml/resources/DataBase.h"
 
-#include <algorithm>
-#include <charconv>
 #include <sstream>
 
 #include "engine/Log.h"
-#include "engine/Random.h"
 #include "ml/store/PackedDocument.h"
+#include "ml/text/NumberText.h"
 
 namespace {
 DataBase* instance = nullptr;
-
-// Leading number of the text; 0 when it starts with none.
-float leadingNumber(const std::string& text) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+') ++begin;
-    double value = 0;
-    if (std::from_chars(begin, end, value).ec != std::errc()) return 0;
-    return static_cast<float>(value);
-}
-
-float readNumber(std::string text) {
-    std::replace(text.begin(), text.end(), ',', '.');
-    size_t range = text.find("..");
-    if (range == std::string::npos) return leadingNumber(text);
-    float low = leadingNumber(text.substr(0, range));
-    float high = leadingNumber(text.substr(range + 2));
-    return low + (high - low) * engine::random01();
-}
-
-int readInteger(const std::string& text) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+') ++begin;
-    int value = 0;
-    if (std::from_chars(begin, end, value).ec != std::errc()) return 0;
-    return value;
-}
 }
 
 DataBase& DataBase::shared() {
@@ -65,7 +35,8 @@ void DataBase::load() {
             cell = Cell();
             std::istringstream values(column.text().get());
             for (std::string value; values >> value;) {
-                cell.numbers.push_back(readNumber(value));
+                // A cell may hold words as well as numbers, so an unclean reading is not an error here.
+                cell.numbers.push_back(numbertext::real(value, numbertext::Comma::IsPoint).value);
                 cell.texts.push_back(std::move(value));
             }
         }
@@ -96,7 +67,7 @@ float DataBase::number(const std::string& row, const std::string& column, int in
 }
 
 int DataBase::integer(const std::string& row, const std::string& column, int index) const {
-    return has(row, column, index) ? readInteger(cell(row, column)->texts[index]) : 0;
+    return has(row, column, index) ? numbertext::integer(cell(row, column)->texts[index]).value : 0;
 }
 
 std::string DataBase::text(const std::string& row, const std::string& column, int index) const {

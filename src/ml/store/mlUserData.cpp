@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "ml/store/AtomicFile.h"
 #include "ml/store/StoreSettings.h"
+#include "ml/text/NumberText.h"
 #include "ml/xml/Values.h"
 
 namespace {
@@ -20,15 +21,6 @@ constexpr const char* kSerialAttribute = "serial";
 // The game writes root, profile, key: anything much deeper is no save of ours,
 // and would cost a great deal to write back out.
 constexpr int kMaxSaveDepth = 8;
-
-template <typename Number>
-Number leadingNumber(const std::string& text) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    Number value{};
-    in >> value;  // a text that starts otherwise leaves 0
-    return value;
-}
 
 template <typename Number>
 std::string numberText(Number value) {
@@ -230,19 +222,19 @@ bool mlUserData::getBool(const std::string& key, bool defaultValue) {
 void mlUserData::setBool(const std::string& key, bool value) { setString(key, value ? "yes" : "no"); }
 
 int mlUserData::getInt(const std::string& key, int defaultValue) {
-    return leadingNumber<int>(getString(key, std::to_string(defaultValue)));
+    return numbertext::integer(getString(key, std::to_string(defaultValue))).value;  // the leading number, as a stream reads it
 }
 
 void mlUserData::setInt(const std::string& key, int value) { setString(key, std::to_string(value)); }
 
 unsigned mlUserData::getUInt(const std::string& key, unsigned defaultValue) {
-    return leadingNumber<unsigned>(getString(key, std::to_string(defaultValue)));
+    return numbertext::whole(getString(key, std::to_string(defaultValue))).value;
 }
 
 void mlUserData::setUInt(const std::string& key, unsigned value) { setString(key, std::to_string(value)); }
 
 float mlUserData::getFloat(const std::string& key, float defaultValue) {
-    return xmlvalues::toFloat(getString(key, numberText(defaultValue)));
+    return numbertext::real(getString(key, numberText(defaultValue))).value;
 }
 
 void mlUserData::setFloat(const std::string& key, float value) { setString(key, numberText(value)); }

@@ -1,10 +1,10 @@
 #include "ml/widgets/ActionText.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 
 #include "engine/Label.h"
+#include "ml/text/NumberText.h"
 #include "ml/widgets/Text.h"
 
 ActionText* ActionText::create(float duration, bool integerMode, float endValue, const std::string& prefix,
@@ -36,7 +36,8 @@ void ActionText::startWithTarget(engine::Node* target) {
     // "@1250" counts on from 1250: the label usually still shows this action's own prefix.
     const std::string& shown = label->getString();
     const size_t skip = !prefix_.empty() && shown.compare(0, prefix_.size(), prefix_) == 0 ? prefix_.size() : 0;
-    startValue_ = std::strtof(shown.c_str() + skip, nullptr);
+    // A label is no data: whatever follows the number (a suffix) is not an error.
+    startValue_ = numbertext::span(std::string_view(shown).substr(skip)).low;
 }
 
 std::string ActionText::format(double value, bool integerMode) {

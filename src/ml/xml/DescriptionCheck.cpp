@@ -11,10 +11,13 @@
 #include "ml/actions/ActionParser.h"
 #include "ml/store/PackedDocument.h"
 #include "ml/store/PackedFile.h"
+#include "ml/text/NumberText.h"
 #include "ml/xml/Factory.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
 #include "ml/xml/Properties.h"
+#include "ml/xml/PropertyNumberCheck.h"
+#include "ml/xml/ReferenceCheck.h"
 #include "ml/xml/ResourceCheck.h"
 #include "ml/xml/ResourcePath.h"
 
@@ -83,6 +86,8 @@ public:
             if (id == xmlLoader::kSound) reportMissing(element, missingSound(value));
             if ((id == xmlLoader::kAction || id == xmlLoader::kAnimation) && value.find("##") == std::string::npos)
                 checkAction(element, value);
+            if (std::string problem = propertyNumberProblem(id, value); !problem.empty())
+                report(element, name + " " + numbertext::quoted(value) + " " + problem);
         }
         const bool parallax = type == "paralax";
         for (auto child : element.children()) {
@@ -217,19 +222,24 @@ void checkText(const std::string& label, const std::string& text, std::vector<Pr
         return;
     }
     if (checkSoundTable(label, text, out)) return;
-    for (auto& checker : checkers())
-        if (checker.check(label, text, out)) return;
+    // Every checker looks at the file, so one that only reviews (numbers) need not come first.
+    bool claimed = false;
+    for (auto& checker : checkers()) claimed = checker.check(label, text, out) || claimed;
+    if (claimed) return;
     pugi::xml_node root = doc.document_element();
     if (!root) {
         out.push_back({label, 0, "no root element"});
         return;
     }
     // Node descriptions name a type or a template on their root; other data files are left to their checkers.
-    if (root.attribute("type") || root.attribute("template")) {
+    const bool node = root.attribute("type") || root.attribute("template");
+    if (node) {
         FileChecker checker(label, text, out);
         checker.checkNodeTree(root);
         if (!templatePath.empty()) checker.checkTemplateLoops(templatePath, root);
     }
+    // A root "node" without a type is loaded into a node the code made.
+    if (node || std::string_view(root.name()) == "node") checkReferences(label, text, root, out);
 }
 }
 

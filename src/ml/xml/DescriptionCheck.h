@@ -22,7 +22,7 @@ std::vector<Problem> checkDescription(const std::string& path);
 std::vector<Problem> checkResourceTree(const std::string& root, int* filesChecked = nullptr);
 
 // Other parts of the game add checks for their own file kinds (units, maps, ...):
-// a checker looks at a parsed file and reports problems; return true when it
+// every checker looks at each file and reports problems; it returns true when it
 // recognised the file (the node-description checks are then skipped).
 struct FileKindChecker {
     std::string name;

@@ -11,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/TextureCache.h"
 #include "ml/actions/ActionParser.h"
+#include "ml/text/NumberText.h"
 #include "ml/xml/ImageLookup.h"
 #include "ml/xml/NodeExt.h"
 #include "ml/xml/Properties.h"
@@ -19,16 +20,12 @@
 namespace xmlLoader {
 namespace {
 using xmlvalues::toBool;
-using xmlvalues::toFloat;
-using xmlvalues::toInt;
 using xmlvalues::toPoint;
 
+// A range gives a random value only when its first number is the smaller.
 float intervalPart(const std::string& part) {
-    auto range = part.find("..");
-    if (range == std::string::npos) return std::strtof(part.c_str(), nullptr);
-    float a = std::strtof(part.substr(0, range).c_str(), nullptr);
-    float b = std::strtof(part.substr(range + 2).c_str(), nullptr);
-    return a < b ? xmlvalues::toFloat(part) : a;
+    const numbertext::Span span = numbertext::span(part);
+    return span.range && span.low < span.high ? numbertext::real(part).value : span.low;
 }
 }
 
@@ -41,9 +38,9 @@ bool positionFromInterval(const std::string& text, engine::Vec2& out) {
 
 bool positionFromRadius(const std::string& text, engine::Vec2& out) {
     auto pairs = xmlvalues::toKeyValues(text);
-    float radius = toFloat(xmlvalues::valueOf(pairs, "radius"));
-    int pos = toInt(xmlvalues::valueOf(pairs, "circlepos"));
-    int count = toInt(xmlvalues::valueOf(pairs, "circlecount"));
+    float radius = numbertext::real(xmlvalues::valueOf(pairs, "radius")).value;
+    int pos = numbertext::integer(xmlvalues::valueOf(pairs, "circlepos")).value;
+    int count = numbertext::integer(xmlvalues::valueOf(pairs, "circlecount")).value;
     if (count <= 0 || pos < 0 || pos >= count) {
         engine::debugLog("posradius: circlepos " + std::to_string(pos) + " is not on a circle of " +
                          std::to_string(count) + " points; position unchanged");
@@ -73,7 +70,7 @@ void applyStretch(engine::Node* node, const std::string& text) {
     }
     auto pairs = xmlvalues::toKeyValues(limits);
     auto limit = [&](const char* key) {  // -1: no limit
-        for (auto& [k, v] : pairs) if (k == key) return toFloat(v);
+        for (auto& [k, v] : pairs) if (k == key) return numbertext::real(v).value;
         return -1.0f;
     };
     float maxX = limit("maxx"), maxY = limit("maxu"), minX = limit("minx"), minY = limit("miny");
@@ -106,8 +103,8 @@ bool applyProperty(engine::Node* node, int id, const std::string& value) {
     switch (id) {
         case kType: return true;
         case kPos: node->setPosition(toPoint(value)); return true;
-        case kX: node->setPositionX(toFloat(value)); return true;
-        case kY: node->setPositionY(toFloat(value)); return true;
+        case kX: node->setPositionX(numbertext::real(value).value); return true;
+        case kY: node->setPositionY(numbertext::real(value).value); return true;
         case kPosInterval: {
             engine::Vec2 p;
             if (positionFromInterval(value, p)) node->setPosition(p);
@@ -119,18 +116,18 @@ bool applyProperty(engine::Node* node, int id, const std::string& value) {
             return true;
         }
         case kScale: { auto s = toPoint(value); node->setScale(s.x, s.y); return true; }
-        case kRotation: node->setRotation(toFloat(value)); return true;
+        case kRotation: node->setRotation(numbertext::real(value).value); return true;
         case kStrech: applyStretch(node, value); return true;
         case kSize: node->setContentSize(xmlvalues::toSize(value)); return true;
         case kVisible: node->setVisible(toBool(value)); return true;
-        case kZ: node->setLocalZOrder(toInt(value)); return true;
-        case kGlobalZOrder: node->setGlobalZOrder(static_cast<float>(toInt(value))); return true;
+        case kZ: node->setLocalZOrder(numbertext::integer(value).value); return true;
+        case kGlobalZOrder: node->setGlobalZOrder(static_cast<float>(numbertext::integer(value).value)); return true;
         case kCenter: node->setAnchorPoint(toPoint(value)); return true;
-        case kTag: node->setTag(toInt(value)); return true;
+        case kTag: node->setTag(numbertext::integer(value).value); return true;
         case kCascadeColor: node->setCascadeColorEnabled(toBool(value)); return true;
         case kCascadeOpacity: node->setCascadeOpacityEnabled(toBool(value)); return true;
         case kName: node->setName(value); return true;
-        case kOpacity: node->setOpacity(static_cast<uint8_t>(std::clamp(toInt(value), 0, 255))); return true;
+        case kOpacity: node->setOpacity(static_cast<uint8_t>(std::clamp(numbertext::integer(value).value, 0, 255))); return true;
         case kColor: node->setColor(xmlvalues::toColor(value)); return true;
         case kAnimation:
         case kAction:

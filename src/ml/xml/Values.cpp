@@ -5,7 +5,7 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
+#include "ml/text/NumberText.h"
 
 namespace xmlvalues {
 namespace {
@@ -13,8 +13,6 @@ std::optional<engine::Size>& cachedDesignSize() {
     static std::optional<engine::Size> size;
     return size;
 }
-
-float plainFloat(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
 
 bool startsWith(const std::string& text, const char* prefix, std::string& rest) {
     std::string p(prefix);
@@ -30,16 +28,6 @@ engine::Size designSize() {
 }
 
 void setDesignSizeForTests(const engine::Size& size) { cachedDesignSize() = size; }
-
-float toFloat(const std::string& text) {
-    auto range = text.find("..");
-    if (range == std::string::npos) return plainFloat(text);
-    float a = plainFloat(text.substr(0, range));
-    float b = plainFloat(text.substr(range + 2));
-    return a + (b - a) * engine::random01();
-}
-
-int toInt(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
 
 bool toBool(const std::string& text) { return text == "yes" || text == "Yes" || text == "true" || text == "True"; }
 
@@ -62,7 +50,7 @@ engine::Vec2 toPoint(const std::string& text) {
 
     auto x = text.find('x');
     if (x == std::string::npos) return {};
-    return {toFloat(text.substr(0, x)), toFloat(text.substr(x + 1))};
+    return {numbertext::real(text.substr(0, x)).value, numbertext::real(text.substr(x + 1)).value};
 }
 
 engine::Size toSize(const std::string& text) {

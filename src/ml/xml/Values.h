@@ -1,7 +1,8 @@
 #pragma once
 // The value syntaxes of descriptions: numbers with ".." ranges, points with
 // screen-edge prefixes and "add:", sizes, colours, rectangles, key-value
-// texts, booleans and blend names. Values arrive already macro-expanded.
+// texts, booleans and blend names. Values arrive already macro-expanded;
+// numbers are read by ml/text/NumberText.
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,9 +12,6 @@
 
 namespace xmlvalues {
 
-// "A..B" gives a random number between A and B; text after the number (a comma) is ignored; "" gives 0.
-float toFloat(const std::string& text);
-int toInt(const std::string& text);
 // "yes", "Yes", "true", "True".
 bool toBool(const std::string& text);
 // "XxY" with the prefixes frame:, right:, top:, righttop:, halfbottom:, halftop:,

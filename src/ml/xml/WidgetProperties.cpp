@@ -8,6 +8,7 @@
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
 #include "ml/resources/Language.h"
+#include "ml/text/NumberText.h"
 #include "ml/widgets/Panel.h"
 #include "ml/widgets/ScrollMenu.h"
 #include "ml/widgets/Text.h"
@@ -21,8 +22,6 @@
 namespace xmlLoader {
 namespace {
 using xmlvalues::toBool;
-using xmlvalues::toFloat;
-using xmlvalues::toInt;
 
 engine::Sprite* spriteOfImage(const std::string& image) {
     if (engine::SpriteFrame* frame = imageFrame(image)) return engine::Sprite::createWithSpriteFrame(frame);
@@ -40,9 +39,9 @@ bool applyTextProperty(Text* text, int id, const std::string& value) {
             return true;
         case kFont: text->setBitmapFont(value); return true;
         case kFontTTF: text->setTrueTypeFont(value); return true;
-        case kFontSize: text->setFontSize(static_cast<float>(toInt(value))); return true;
+        case kFontSize: text->setFontSize(static_cast<float>(numbertext::integer(value).value)); return true;
         case kTextWidth:
-            text->setMaxLineWidth(toFloat(value));
+            text->setMaxLineWidth(numbertext::real(value).value);
             text->setFitRule(text->getFitRule());  // the wrapped text fits again
             return true;
         case kTextAlign:
@@ -63,10 +62,10 @@ bool applyMenuItemProperty(mlMenuItem* item, int id, const std::string& value) {
         case kText: item->setText(localised(value)); return true;
         case kFont: item->setFont(value); return true;
         case kFontTTF: item->setTrueTypeFont(value); return true;
-        case kFontSize: item->setFontSize(toInt(value)); return true;
+        case kFontSize: item->setFontSize(numbertext::integer(value).value); return true;
         case kScaleEffect: item->setScaleEffect(toBool(value)); return true;
         case kSound: item->setSound(value); return true;
-        case kDelayOnActivate: item->setDelayOnActivate(toFloat(value)); return true;
+        case kDelayOnActivate: item->setDelayOnActivate(numbertext::real(value).value); return true;
         default: return false;
     }
 }
@@ -74,7 +73,7 @@ bool applyMenuItemProperty(mlMenuItem* item, int id, const std::string& value) {
 bool applyScrollMenuProperty(ScrollMenu* menu, int id, const std::string& value) {
     switch (id) {
         case kEnabled: menu->setEnabled(toBool(value)); return true;
-        case kCols: menu->setAlignedColumns(toInt(value)); return true;
+        case kCols: menu->setAlignedColumns(numbertext::integer(value).value); return true;
         case kAlignStartPos: menu->setAlignStartPosition(xmlvalues::toPoint(value)); return true;
         case kGridSize: menu->setGridSize(xmlvalues::toSize(value)); return true;
         case kScissorRect: menu->setScissorRect(xmlvalues::toRect(value)); return true;
@@ -133,7 +132,7 @@ bool applyWidgetProperty(engine::Node* node, int id, const std::string& value) {
     if (auto* progress = dynamic_cast<engine::ProgressTimer*>(node)) {
         switch (id) {
             case kMidpoint: progress->setMidpoint(xmlvalues::toPoint(value)); return true;
-            case kPercent: progress->setPercentage(xmlvalues::toFloat(value)); return true;
+            case kPercent: progress->setPercentage(numbertext::real(value).value); return true;
             case kBarRate: progress->setBarChangeRate(xmlvalues::toPoint(value)); return true;
             case kProgressType:
                 progress->setType(value == "bar" ? engine::ProgressTimer::Type::Bar : engine::ProgressTimer::Type::Radial);

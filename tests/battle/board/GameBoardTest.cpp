@@ -197,6 +197,29 @@ TEST_F(GameBoardTest, StarsFollowTheThresholdsInOrder) {
     }
 }
 
+// A typo in a number is played as the leading number, and said once with file and line.
+TEST_F(GameBoardTest, MalformedLevelNumbersAreLoggedOnceWithFileAndLine) {
+    const std::string map = "<map>\n<normal healths=\"2O\" startscore=\"100\"/>\n"
+                            "<routes><route name=\"0\"><main><p x=\"3O\" y=\"5\"/><p x=\"9\" y=\"5\"/></main></route></routes>\n"
+                            "<towerplaces/><waves/></map>\n";
+    std::filesystem::create_directories(folder.path() + "/ini/maps");
+    folder.write("ini/maps/map9.xml", map);
+    auto* files = engine::FileUtils::getInstance();
+    files->setSearchPaths({folder.path() + "/"});
+    files->purgeCachedEntries();
+    board.loadLevel(9, GameBoard::kNormal);
+    EXPECT_EQ(amount(ScoreCounter::kLives), 2);
+    EXPECT_EQ(amount(ScoreCounter::kGold), 100);
+    ASSERT_FALSE(board.routes().empty());
+    EXPECT_FLOAT_EQ(board.routes()[0].main[0].position.x, 3);
+    board.clear();
+    board.loadLevel(9, GameBoard::kNormal);  // played again: not said again
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& m) {
+                  return m.find("ini/maps/map9.xml:2: healths is not a clean number [2O], read as 2") != std::string::npos;
+              }), 1);
+    EXPECT_TRUE(logged("ini/maps/map9.xml:3: x is not a clean number [3O], read as 3"));
+}
+
 TEST_F(GameBoardTest, AWholeLevelEndsWhenTheLastWaveIsGoneAndNoCreepIsLeft) {
     board.loadLevel(2, GameBoard::kNormal);
     board.update(0.1f);  // announces the first wave

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,21 @@ TEST(SimToolTest, ExitStatusTellsHowTheRunWent) {
         {{}, 2},
     };
     for (const Case& c : cases) EXPECT_EQ(runTool(c.args), c.status) << testing::PrintToString(c.args);
+}
+
+// A level that cannot load its tower table is no game: every tower would be free.
+TEST(SimToolTest, AnUnreadableTowerTableEndsTheRunWithStatusTwo) {
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::temp_directory_path() / ("velmarch_sim_towers_" + std::to_string(getpid()));
+    fs::remove_all(copy);
+    fs::copy(battletest::dataFile("sim"), copy, fs::copy_options::recursive);
+    const std::string resources = copy.string();
+    EXPECT_EQ(runTool({"1", "--resources", resources, "--max-seconds", "2"}), 1);  // whole, it plays
+    std::ofstream(copy / "ini" / "towers.xml", std::ios::trunc) << "<towers><tower name=";
+    EXPECT_EQ(runTool({"1", "--resources", resources, "--max-seconds", "2"}), 2);
+    fs::remove(copy / "ini" / "towers.xml");
+    EXPECT_EQ(runTool({"1", "--resources", resources, "--max-seconds", "2"}), 2);
+    fs::remove_all(copy);
 }
 
 } // namespace

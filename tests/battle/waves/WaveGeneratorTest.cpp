@@ -165,6 +165,26 @@ TEST_F(WaveGeneratorTest, ReadsCountChildrenAndTemplateForms) {
     EXPECT_NE(std::find(log.begin(), log.end(), "wave template not found [waves/missing.xml]"), log.end());
 }
 
+// A count read from data has an upper bound: a typo must not allocate until memory runs out.
+TEST_F(WaveGeneratorTest, HugeAndMalformedCountsAreBounded) {
+    std::vector<std::string> log;
+    engine::setLogSink([&](const std::string& message, bool) { log.push_back(message); });
+    pugi::xml_document map;
+    ASSERT_TRUE(map.load_string("<waves><wave name=\"a\" count=\"2000000000\"/><wave name=\"b\" count=\"six\"/>"
+                                "<wave name=\"c\" count=\"3\"/></waves>"));
+    gen.load(map.child("waves"));
+    engine::setLogSink({});
+    ASSERT_EQ(gen.waves().size(), 3u);
+    EXPECT_EQ(gen.waves()[0].entries.size(), static_cast<size_t>(battle::kMaxWaveCount));
+    EXPECT_TRUE(gen.waves()[1].entries.empty());  // no number: no identical entries, and no children either
+    EXPECT_EQ(gen.waves()[2].entries.size(), 3u);
+    auto said = [&](const std::string& text) {
+        return std::any_of(log.begin(), log.end(), [&](const std::string& m) { return m.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(said("count [2000000000] is outside 0..10000, read as 10000"));
+    EXPECT_TRUE(said("count is not a clean number [six], read as 0"));
+}
+
 TEST_F(WaveGeneratorTest, SpawnsOneEntryPerStepCarryingTheOvershoot) {
     struct Case {
         int count;
