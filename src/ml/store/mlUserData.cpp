@@ -56,7 +56,7 @@ bool deeperThan(const pugi::xml_node& top, int limit) {
 }
 
 unsigned long long serialOf(const pugi::xml_document& document) {
-    return leadingNumber<unsigned long long>(document.document_element().attribute(kSerialAttribute).value());
+    return numbertext::whole(document.document_element().attribute(kSerialAttribute).value()).value;
 }
 
 } // namespace
