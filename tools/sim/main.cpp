@@ -59,7 +59,7 @@ void usage(FILE* out) {
                "Exit status: 0 the level ended, 1 unfinished, 2 bad arguments or a level\n"
                "that cannot be loaded.\n"
                "\n"
-               "Example: velmarch-sim 1 --build tools/sim/level1.txt\n",
+               "Example: velmarch-sim 1 --build tools/sim/level1_normal.txt\n",
                out);
 }
 
