@@ -15,6 +15,10 @@ protected:
         scene_->pushLayer(dialog, true);
         return dialog;
     }
+    void TearDown() override {
+        scene_.reset();  // before the director goes
+        CampaignFixture::TearDown();
+    }
     engine::IntrusivePtr<SmartScene> scene_;
 };
 
@@ -27,6 +31,7 @@ TEST_F(DialogConfirmTest, ResultFlagsAndTheDontAskKey) {
         UserData::shared().setBool(progress::dialogDontAsk("gameexit"), false);
         DialogConfirm* dialog = open(true);
         ASSERT_NE(dialog, nullptr);
+        engine::IntrusivePtr<DialogConfirm> held(dialog);  // still asked after it closed
         std::vector<int> heard;
         dialog->addResultListener(nullptr, [&](int flags) { heard.push_back(flags); return true; });
         if (c.dontAsk) dialog->toggleDontAsk(nullptr);
@@ -41,6 +46,7 @@ TEST_F(DialogConfirmTest, ResultFlagsAndTheDontAskKey) {
 TEST_F(DialogConfirmTest, StaysWhileNoListenerAgreesAndClosingUnansweredCancels) {
     DialogConfirm* dialog = open(false);
     ASSERT_NE(dialog, nullptr);
+    engine::IntrusivePtr<DialogConfirm> held(dialog);  // still asked after it closed
     EXPECT_FALSE(getNodeByPath(dialog, "menu/dontask")->isVisible());
     std::vector<int> heard;
     dialog->addResultListener(nullptr, [&](int flags) { heard.push_back(flags); return false; });
