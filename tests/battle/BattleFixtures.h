@@ -3,6 +3,11 @@
 // unit's node events.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -15,6 +20,27 @@
 namespace battletest {
 
 inline std::string dataFile(const std::string& name) { return std::string(VELMARCH_TEST_DATA) + "/battle/" + name; }
+
+// Runs the simulator tool with `args` (in `folder` when given, its standard
+// output into `output`, its errors discarded); its exit status, or -2.
+inline int runSimTool(std::vector<std::string> args, const std::string& folder = "",
+                      const std::string& output = "/dev/null") {
+    std::vector<std::string> all{VELMARCH_SIM_TOOL};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(125);
+        if (!freopen(output.c_str(), "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
+    return WEXITSTATUS(status);
+}
 
 // Appends the name of every event it runs to a shared log.
 class RecordingEvent : public EventBase {

@@ -225,23 +225,6 @@ TEST_F(AutoStrategyTest, AnUpgradeItCannotPayIsTriedAgainLater) {
 
 // --- the shipped campaign ------------------------------------------------------
 
-int runTool(const std::vector<std::string>& args, const std::string& output) {
-    std::vector<std::string> all{VELMARCH_SIM_TOOL};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& arg : all) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!freopen(output.c_str(), "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
-    return WEXITSTATUS(status);
-}
-
 // Building nothing loses every level in both modes; each reference script wins
 // in every seed (3 stars in normal mode); the automatic player wins every normal
 // level often enough; hard mode is harder. The tool judges; this reads its verdict.
@@ -258,9 +241,8 @@ TEST(CampaignBalance, EveryShippedLevelClearsTheBalanceBarOverTwentySeeds) {
     const std::string resources = VELMARCH_SOURCE_RESOURCES;
     const std::string scripts = (fs::path(resources).parent_path() / "tools" / "sim").string();
     const std::string output = (folder / "out.txt").string();
-    const int status = runTool({"--campaign", "--seeds", "20", "--resources", resources, "--scripts", scripts,
-                                "--report", (folder / "report").string()},
-                               output);
+    const int status = battletest::runSimTool({"--campaign", "--seeds", "20", "--resources", resources, "--scripts", scripts,
+                                "--report", (folder / "report").string()}, "", output);
     std::ifstream in(output);
     std::stringstream text;
     text << in.rdbuf();

@@ -20,25 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the tool in the given working folder; its exit status, or -1.
-int runToolIn(const std::string& folder, std::vector<std::string> args) {
-    std::vector<std::string> all{VELMARCH_SIM_TOOL};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& arg : all) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(125);
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 TEST(SimSaveFolder, ARelativeSaveFolderKeepsTheProgressBetweenRuns) {
     std::string pattern = (fs::temp_directory_path() / "velmarch-simsave-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -47,8 +28,8 @@ TEST(SimSaveFolder, ARelativeSaveFolderKeepsTheProgressBetweenRuns) {
     const std::vector<std::string> args{"1", "--resources", resources, "--build", resources + "/build.txt",
                                         "--save-dir", "saves"};
 
-    ASSERT_EQ(runToolIn(work.string(), args), 0);
-    ASSERT_EQ(runToolIn(work.string(), args), 0);
+    ASSERT_EQ(battletest::runSimTool(args, work.string()), 0);
+    ASSERT_EQ(battletest::runSimTool(args, work.string()), 0);
 
     std::ifstream in(work / "saves" / "savedata.xml", std::ios::binary);
     std::ostringstream text;

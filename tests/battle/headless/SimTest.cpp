@@ -201,27 +201,8 @@ TEST(BuildScriptTest, ReadsOrdersSortedByTimeAndSkipsBadLines) {
     EXPECT_EQ(script.errors[3].rfind("line 10: ", 0), 0u) << script.errors[3];
 }
 
-// The simulator tool, built before this test program.
-int runTool(const std::vector<std::string>& args) {
-    std::vector<std::string> all{VELMARCH_SIM_TOOL};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& arg : all) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        // Quiet: only the exit status matters here.
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
-    return WEXITSTATUS(status);
-}
-
 TEST(SimToolTest, ExitStatusTellsHowTheRunWent) {
-    ASSERT_EQ(runTool({"--help"}), 0) << VELMARCH_SIM_TOOL;
+    ASSERT_EQ(battletest::runSimTool({"--help"}), 0) << VELMARCH_SIM_TOOL;
     const std::string resources = battletest::dataFile("sim");
     const std::string script = resources + "/build.txt";
     struct Case {
@@ -236,7 +217,7 @@ TEST(SimToolTest, ExitStatusTellsHowTheRunWent) {
         {{"1", "--resources", resources, "--build", resources + "/missing.txt"}, 2},
         {{}, 2},
     };
-    for (const Case& c : cases) EXPECT_EQ(runTool(c.args), c.status) << testing::PrintToString(c.args);
+    for (const Case& c : cases) EXPECT_EQ(battletest::runSimTool(c.args), c.status) << testing::PrintToString(c.args);
 }
 
 // A level that cannot load its tower table is no game: every tower would be free.
@@ -246,11 +227,11 @@ TEST(SimToolTest, AnUnreadableTowerTableEndsTheRunWithStatusTwo) {
     fs::remove_all(copy);
     fs::copy(battletest::dataFile("sim"), copy, fs::copy_options::recursive);
     const std::string resources = copy.string();
-    EXPECT_EQ(runTool({"1", "--resources", resources, "--max-seconds", "2"}), 1);  // whole, it plays
+    EXPECT_EQ(battletest::runSimTool({"1", "--resources", resources, "--max-seconds", "2"}), 1);  // whole, it plays
     std::ofstream(copy / "ini" / "towers.xml", std::ios::trunc) << "<towers><tower name=";
-    EXPECT_EQ(runTool({"1", "--resources", resources, "--max-seconds", "2"}), 2);
+    EXPECT_EQ(battletest::runSimTool({"1", "--resources", resources, "--max-seconds", "2"}), 2);
     fs::remove(copy / "ini" / "towers.xml");
-    EXPECT_EQ(runTool({"1", "--resources", resources, "--max-seconds", "2"}), 2);
+    EXPECT_EQ(battletest::runSimTool({"1", "--resources", resources, "--max-seconds", "2"}), 2);
     fs::remove_all(copy);
 }
 
