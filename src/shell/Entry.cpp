@@ -23,6 +23,7 @@
 #include "shell/Launch.h"
 #include "shell/LevelLauncher.h"
 #include "shell/Previewer.h"
+#include "shell/Services.h"
 #include "shell/Settings.h"
 #include "ml/resources/Language.h"
 #include "ml/store/UserData.h"
@@ -156,8 +157,8 @@ int runGame(const std::vector<std::string>& args) {
         engine::seedRandom(static_cast<unsigned>(std::time(nullptr)));
         result = app->run();
         previewer.reset();  // it holds the scene, which must go before the director
-        engine::Director::destroyInstance();
-        engine::Audio::destroyInstance();
+        app.reset();        // its exit steps still ask the language for its listener
+        shutdownServices();
     }
     SDL_Quit();
     return result;
