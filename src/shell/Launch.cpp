@@ -3,6 +3,7 @@
 #include "battle/board/LevelTable.h"
 #include "battle/economy/ScoreCounter.h"
 #include "battle/economy/mlTowersInfo.h"
+#include "battlescene/LevelLoadingScene.h"
 #include "battlescene/LevelParams.h"
 #include "campaign/CampaignSeams.h"
 #include "campaign/MapScene.h"
@@ -37,6 +38,7 @@ public:
 
 engine::Scene* buildScene(const std::string& name) {
     if (name == "map") return MapScene::create();
+    if (name == "game0") return LevelLoadingScene::create(0, 0);
     if (name == "title") return createFirstScene();
     return nullptr;
 }
