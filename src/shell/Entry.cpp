@@ -106,11 +106,7 @@ int runGame(const std::vector<std::string>& args) {
         hooks.launch = [&] {
             launchSequence(LaunchOptions{exeFolder, options.storeFails});
             // The mode-select dialog starts its level here.
-            campaign::LevelStarter::set([](int level, int mode) {
-                loadBattleAtlases();
-                if (engine::Scene* battle = createBattleScene(level, mode))
-                    engine::Director::getInstance()->replaceScene(battle);
-            });
+            campaign::LevelStarter::set(startLevel);
         };
         hooks.firstScene = createFirstScene;
         hooks.localize = [](const std::string& key) { return Language::shared().string(key); };
@@ -145,7 +141,7 @@ int runGame(const std::vector<std::string>& args) {
                 if (gameLaunch) gameLaunch();
                 prepareBattle();
             };
-            hooks.firstScene = [&options] { return createBattleScene(options.level, options.mode); };
+            hooks.firstScene = [&options] { return createLevelScene(options.level, options.mode); };
         }
         auto app = std::make_unique<AppDelegate>(screen, std::move(hooks));
         if (script) app->setFrameHook([&script](double elapsed) { script->onFrame(elapsed); });

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "campaign/ProgressKeys.h"
+#include "ml/store/ProgressKeys.h"
 #include "engine/FileUtils.h"
 #include "ml/WidgetFixture.h"
 #include "ml/resources/Language.h"
