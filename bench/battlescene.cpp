@@ -173,6 +173,8 @@ int main(int argc, char** argv) {
     if (window) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        // Naming a driver turns batching off unless asked for; the game names none and batches.
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             std::printf("no display: %s\n", SDL_GetError());
             return 1;
@@ -259,8 +261,13 @@ int main(int argc, char** argv) {
     for (const auto& unit : board.unitList())
         if (unit->kind() == Unit::kTower) ++towers;
 
-    std::printf("battlescene: level %d, %d frames, 1366x768 %s\n", level, frames,
-                window ? "window (SDL OpenGL renderer)" : "offscreen (software renderer)");
+    std::string rendererName = "software";
+    if (SDL_Renderer* native = window ? SDL_GetRenderer(director->getView()->getWindow()) : nullptr) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(native, &info) == 0) rendererName = info.name;
+    }
+    std::printf("battlescene: level %d, %d frames, 1366x768 %s (SDL renderer \"%s\")\n", level, frames,
+                window ? "window" : "offscreen", frames > 0 ? rendererName.c_str() : "");
     std::printf("  %d towers, %.0f enemies on average, %.0f sprites a frame\n", towers,
                 static_cast<double>(creepsSeen) / frames, total.quads);
     std::printf("  update %.3f ms, visit %.3f ms, draw %.3f ms (%.0f draw calls, %.0f triangles)\n", total.update,
