@@ -203,7 +203,14 @@ engine::Size GameLayer::mapSize() const { return scroller_->getAreaSize(); }
 void GameLayer::startUpdates() { scheduleUpdate(); }
 
 void GameLayer::update(float dt) {
-    if (!levelEndShown_) board_.update(dt);
+    if (levelEndShown_) return;
+    // At high speed a frame covers seconds of battle: it is played in short
+    // steps, so units and shots meet as they would at normal speed (a stalled
+    // frame is not made up in full: it would stall the next one too).
+    constexpr float kMostSteps = 240;
+    const int steps = dt > 0 ? static_cast<int>(std::clamp(std::ceil(dt / kMaxBoardStep - 0.01f), 1.0f, kMostSteps)) : 1;
+    const float step = dt / static_cast<float>(steps);
+    for (int i = 0; i < steps && !levelEndShown_; ++i) board_.update(step);
 }
 
 void GameLayer::runDelayed(float delay, std::function<void()> task) {

@@ -34,6 +34,8 @@ public:
     static constexpr float kMaxScale = 2.5f;
     static constexpr float kDefaultWaveCooldown = 20;
     static constexpr float kUnitPickRadius = 50;
+    // The longest step the board takes: a fast game splits its frames into steps this long.
+    static constexpr float kMaxBoardStep = 1.0f / 60;
 
     static GameLayer* create();
     // The layer of the running level, or null.
@@ -61,6 +63,8 @@ public:
     int maxEarlyStartBonus() const { return maxEarlyStartBonus_; }
     float waveCooldown() const { return waveCooldown_; }
     bool isFinished() const { return levelResult_.has_value(); }
+    // The board's record of the finished level; empty while it runs.
+    const std::optional<battle::LevelResult>& levelResult() const { return levelResult_; }
     engine::IntrusivePtr<engine::Sprite>& rangeCircle() { return rangeCircle_; }
 
     // --- player actions ---------------------------------------------------------
