@@ -212,7 +212,15 @@ void GameLayer::startUpdates() { scheduleUpdate(); }
 
 void GameLayer::update(float dt) {
     followCameraMove();
-    if (!levelEndShown_) board_.update(dt);
+    if (!levelEndShown_) {
+        // At high speed a frame covers seconds of battle: it is played in short
+        // steps, so units and shots meet as they would at normal speed (a stalled
+        // frame is not made up in full: it would stall the next one too).
+        constexpr float kMostSteps = 240;
+        const int steps = dt > 0 ? static_cast<int>(std::clamp(std::ceil(dt / kMaxBoardStep - 0.01f), 1.0f, kMostSteps)) : 1;
+        const float step = dt / static_cast<float>(steps);
+        for (int i = 0; i < steps && !levelEndShown_; ++i) board_.update(step);
+    }
     // A fallen hero takes no orders.
     if (heroMode_ && !heroCanTakeOrders()) setHeroMode(false);
 }

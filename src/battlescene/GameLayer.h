@@ -39,6 +39,8 @@ public:
     // The camera's look along the map at the start: a pause, then the move.
     static constexpr float kOpeningMovePause = 0.5f;
     static constexpr float kOpeningMoveTime = 0.5f;
+    // The longest step the board takes: a fast game splits its frames into steps this long.
+    static constexpr float kMaxBoardStep = 1.0f / 60;
 
     static GameLayer* create();
     // The layer of the running level, or null.
@@ -66,6 +68,8 @@ public:
     int maxEarlyStartBonus() const { return maxEarlyStartBonus_; }
     float waveCooldown() const { return waveCooldown_; }
     bool isFinished() const { return levelResult_.has_value(); }
+    // The board's record of the finished level; empty while it runs.
+    const std::optional<battle::LevelResult>& levelResult() const { return levelResult_; }
     engine::IntrusivePtr<engine::Sprite>& rangeCircle() { return rangeCircle_; }
 
     // --- player actions ---------------------------------------------------------
