@@ -16,7 +16,9 @@
 #include "engine/Random.h"
 #include "engine/View.h"
 #include "battle/board/GameBoard.h"
+#include "battlescene/BattleExits.h"
 #include "campaign/CampaignSeams.h"
+#include "campaign/MapScene.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
 #include "shell/InputScript.h"
@@ -110,6 +112,13 @@ int runGame(const std::vector<std::string>& args) {
                 if (engine::Scene* battle = createBattleScene(level, mode))
                     engine::Director::getInstance()->replaceScene(battle);
             });
+            // The battle's pause and level-end screens lead back to the map, also
+            // after a battle opened straight from the command line.
+            battlescene::BattleExits exits;
+            exits.toMap = [] {
+                if (MapScene* map = MapScene::create()) engine::Director::getInstance()->replaceScene(map);
+            };
+            battlescene::setBattleExits(std::move(exits));
         };
         hooks.firstScene = createFirstScene;
         hooks.localize = [](const std::string& key) { return Language::shared().string(key); };
