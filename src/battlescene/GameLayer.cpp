@@ -10,12 +10,16 @@
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveGenerator.h"
 #include "battlescene/Decoration.h"
-#include "battlescene/LevelEndScreen.h"
+#include "battlescene/GamePauseLayer.h"
+#include "battlescene/LevelNumbers.h"
+#include "battlescene/LevelReplay.h"
 #include "battlescene/MenuCreateTower.h"
 #include "battlescene/MenuDig.h"
 #include "battlescene/MenuTower.h"
 #include "battlescene/SceneImages.h"
 #include "battlescene/TowerPlace.h"
+#include "battlescene/UnitInfo.h"
+#include "battlescene/VictoryMenu.h"
 #include "battlescene/WaveIcon.h"
 #include "engine/ActionsEase.h"
 #include "engine/ActionsInstant.h"
@@ -64,10 +68,6 @@ GameLayer::GameLayer() : board_(this) {
 
 GameLayer::~GameLayer() {
     if (g_current == this) g_current = nullptr;
-    ScoreCounter& counter = ScoreCounter::shared();
-    const int id = static_cast<int>(getUniqueId());
-    for (int currency : {ScoreCounter::kGold, ScoreCounter::kPersistentGold, ScoreCounter::kLives})
-        counter.removeListener(currency, id);
     if (touchListener_) getEventDispatcher()->removeEventListener(touchListener_.get());
     if (heroTouchListener_) getEventDispatcher()->removeEventListener(heroTouchListener_.get());
     if (keyListener_) getEventDispatcher()->removeEventListener(keyListener_.get());
@@ -102,7 +102,6 @@ bool GameLayer::init() {
     setFastSpeed(false);
     runEvent("oncreate");
     UserData::shared().setInt("lastgameresult", 0);
-    updateHud();
     return true;
 }
 
@@ -111,7 +110,7 @@ void GameLayer::buildInterface() {
     interface_->setName("interface");
     addChild(interface_.get(), kInterfaceZ);
 
-    // The pause and shop buttons join when their screens exist; the speed buttons come from the description.
+    // The pause and speed buttons come from the description; the shop's joins with the shop.
     battleMenu_ = engine::Menu::create();
     battleMenu_->setName("menu");
     battleMenu_->setPosition(Vec2());
@@ -128,27 +127,20 @@ void GameLayer::buildInterface() {
     menuDig_ = MenuDig::create();
     menuDig_->setName("menudig");
     interface_->addChild(menuDig_.get(), kMenuZ);
-
-    // Gold and lives while the score strip is not there.
-    ScoreCounter& counter = ScoreCounter::shared();
-    const int id = static_cast<int>(getUniqueId());
-    counter.addListener(ScoreCounter::kGold, id, [this](int) { updateHud(); });
-    counter.addListener(ScoreCounter::kPersistentGold, id, [this](int) { updateHud(); });
-    counter.addListener(ScoreCounter::kLives, id, [this](int) { updateHud(); });
-}
-
-void GameLayer::updateHud() {
-    if (!interface_) return;
-    ScoreCounter& counter = ScoreCounter::shared();
-    if (auto* gold = dynamic_cast<engine::Label*>(getNodeByPath(interface_.get(), "hud/gold")))
-        gold->setString(std::to_string(counter.amount(ScoreCounter::kGold)));
-    if (auto* lives = dynamic_cast<engine::Label*>(getNodeByPath(interface_.get(), "hud/lives")))
-        lives->setString(std::to_string(counter.amount(ScoreCounter::kLives)));
 }
 
 MenuCallback GameLayer::get_callback_by_description(const std::string& text) {
     if (text == "timefast") return [this](engine::Ref*) { setFastSpeed(true); };
     if (text == "timenorm") return [this](engine::Ref*) { setFastSpeed(false); };
+    if (text == "pause") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { openPause(); });
+    if (text == "showunitinfo")
+        return [](engine::Ref* sender) {
+            auto* node = dynamic_cast<engine::Node*>(sender);
+            if (!node) return;
+            const std::string path = "ini/unitinfo/" + node->getName() + ".xml";
+            engine::IntrusivePtr<engine::Node> card = xmlLoader::load_node(path);
+            if (auto* layer = dynamic_cast<engine::Layer*>(card.get())) battlescene::pushOverBattle(layer);
+        };
     return NodeExt::get_callback_by_description(text);
 }
 
@@ -483,17 +475,16 @@ void GameLayer::onFirstWavePending() {
 
 void GameLayer::addWaveIcon(Vec2 point, const battle::Wave& wave, float delay) {
     WaveIcon* icon = WaveIcon::create(
-        delay, [this](WaveIcon* clicked) { onWaveIconClicked(clicked); },
-        [this](WaveIcon*) { startPendingWave(); });
-    icon->setName("waveicon");
-    // Kept inside the screen: a route may start just off the map's edge.
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    Vec2 screen = interface_->convertToNodeSpace(objects_->convertToWorldSpace(point));
-    screen.x = std::clamp(screen.x, 50.0f, visible.width - 50);
-    screen.y = std::clamp(screen.y, 50.0f, visible.height - 50);
-    icon->setPosition(screen);
-    interface_->addChild(icon, 99);
-    waveIcons_.emplace_back(icon);
+        point, [this](WaveIcon* clicked, float elapsed, float duration) { onWaveIconClicked(clicked, elapsed, duration); },
+        delay, waveCooldown_);
+    if (icon) {
+        icon->setName("waveicon");
+        interface_->addChild(icon, 99);
+        waveIcons_.emplace_back(icon);
+    } else {
+        // Without its icon the wave still comes when its countdown ends.
+        runDelayed(delay, [this] { if (!isFinished() && WaveGenerator::shared().isPending()) startPendingWave(); });
+    }
     battle::gameReports().tutorialEvent("level_waveicon" + std::to_string(wave.index));
     if (firstWaveIconPending_) {
         firstWaveIconPending_ = false;
@@ -536,8 +527,8 @@ int GameLayer::earlyStartBonus(int maxBonus, float elapsed, float duration) {
     return static_cast<int>(static_cast<float>(maxBonus) * (1 - used));
 }
 
-void GameLayer::onWaveIconClicked(WaveIcon* icon) {
-    const int bonus = earlyStartBonus(maxEarlyStartBonus_, icon->elapsed(), icon->duration());
+void GameLayer::onWaveIconClicked(WaveIcon* icon, float elapsed, float duration) {
+    const int bonus = earlyStartBonus(maxEarlyStartBonus_, elapsed, duration);
     if (bonus > 0) {
         ScoreCounter::shared().add(ScoreCounter::kGold, bonus, false);
         showScorePopup(bonus, icon->getPosition());
@@ -561,7 +552,7 @@ void GameLayer::removeWaveIcons() {
 }
 
 void GameLayer::revealWaveIcons() {
-    for (auto& icon : waveIcons_) icon->setVisible(true);
+    for (auto& icon : waveIcons_) icon->reveal();
 }
 
 void GameLayer::onWaveStarted() {
@@ -599,7 +590,23 @@ void GameLayer::onUnitKilled(Unit* unit) {
 }
 
 void GameLayer::onUnitCreated(Unit* unit) {
-    if (unit && unit->kind() == Unit::kTower) battle::gameReports().tutorialEvent("level_buildtower");
+    if (!unit) return;
+    if (unit->kind() == Unit::kTower) battle::gameReports().tutorialEvent("level_buildtower");
+    const std::string name = unit->getName();
+    if (name.empty() || !descriptionExists("ini/unitinfo/" + name + ".xml")) return;
+    UserData& data = UserData::shared();
+    if (data.getBool("showunitinfo_" + name, false)) return;
+    int count = 0;
+    for (const auto& child : interface_->getChildren())
+        if (child->getName() == "unitinfo") ++count;
+    UnitInfo* icon = UnitInfo::create(name, count);
+    if (!icon) return;
+    icon->setPosition(interface_->convertToNodeSpace(objects_->convertToWorldSpace(unit->getPosition())));
+    interface_->addChild(icon, 98);
+    icon->runEvent("appearance");
+    data.setBool("showunitinfo_" + name, true);
+    const std::string known = data.getString("createdunits", "");
+    data.setString("createdunits", known.empty() ? name : known + "," + name);
 }
 
 void GameLayer::onPlayerDamaged() {
@@ -640,6 +647,10 @@ void GameLayer::onKeyReleased(engine::KeyCode key) {
     using engine::KeyCode;
     ScoreCounter& counter = ScoreCounter::shared();
     const int code = static_cast<int>(key);
+    if (key == KeyCode::Escape) {
+        openPause();
+        return;
+    }
     if (code >= static_cast<int>(KeyCode::Num0) && code <= static_cast<int>(KeyCode::Num9)) {
         timeScale_ = static_cast<float>(code - static_cast<int>(KeyCode::Num0));
     } else {
@@ -704,10 +715,19 @@ void GameLayer::finishLevel(const battle::LevelResult& result) {
     runDelayed(1.0f, [this, victory] {
         levelEndShown_ = true;
         unscheduleUpdate();
-        battlescene::LevelOutcome outcome;
-        outcome.victory = victory;
-        outcome.stars = levelResult_->stars;
-        outcome.livesLeft = levelResult_->livesLeft;
-        battlescene::levelEndScreen().show(*this, outcome);
+        const int stars = levelResult_->stars;
+        const int award = battlescene::levelAward(board_.levelIndex(), stars, board_.gameMode() == GameBoard::kHard);
+        VictoryMenu* menu = VictoryMenu::create(victory, award, stars);
+        if (!menu) return;
+        battlescene::pushOverBattle(menu);
+        // On the menu: the battle below no longer runs its timers.
+        menu->runAction(engine::Sequence::create(engine::DelayTime::create(4.9f), engine::CallFunc::create([] {
+            battle::gameReports().tutorialEvent("level_stat_didshow");
+        })));
     });
+}
+
+void GameLayer::openPause() {
+    if (isFinished() || !battleMenu_->isEnabled() || !battleMenu_->isVisible() || !isRunning()) return;
+    if (GamePauseLayer* pause = GamePauseLayer::create()) battlescene::pushOverBattle(pause);
 }

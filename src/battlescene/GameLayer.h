@@ -85,7 +85,9 @@ public:
     void offerBonusItem(const std::string& itemName, const engine::Vec2& mapPoint,
                         std::function<void(const std::string&)> used);
     bool hasPendingItem() const { return pendingItem_.has_value(); }
-    void onWaveIconClicked(WaveIcon* icon);
+    void onWaveIconClicked(WaveIcon* icon, float elapsed, float duration);
+    // The pause dialog, while the battle menu is up.
+    void openPause();
     // The tower menu's tower was upgraded into `next` or sold (next null).
     void onTowerReplaced(Unit* old, Unit* next);
 
@@ -153,7 +155,6 @@ private:
     void usePendingBonusItem();
     void removeWaveIcons();
     void startPendingWave();
-    void updateHud();
     void addDecorations(const pugi::xml_node& mapRoot);
     void readGameParams();
     void setFireVisible(bool visible);

@@ -18,7 +18,9 @@
 #include "engine/View.h"
 #include "battle/board/GameBoard.h"
 #include "campaign/AutoPlayer.h"
+#include "battlescene/BattleExits.h"
 #include "campaign/CampaignSeams.h"
+#include "campaign/MapScene.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
 #include "shell/InputScript.h"
@@ -134,6 +136,13 @@ int runGame(const std::vector<std::string>& args) {
             launchSequence(LaunchOptions{exeFolder, options.storeFails});
             // The mode-select dialog starts its level here.
             campaign::LevelStarter::set(startLevel);
+            // The battle's pause and level-end screens lead back to the map, also
+            // after a battle opened straight from the command line.
+            battlescene::BattleExits exits;
+            exits.toMap = [] {
+                if (MapScene* map = MapScene::create()) engine::Director::getInstance()->replaceScene(map);
+            };
+            battlescene::setBattleExits(std::move(exits));
         };
         hooks.firstScene = createFirstScene;
         hooks.localize = [](const std::string& key) { return Language::shared().string(key); };
