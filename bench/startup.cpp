@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +34,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 const Clock::time_point processStart = Clock::now();  // static initialisation: as early as this program gets
 double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+// The process's processor time: on a busy machine the wall clock also counts the waits for a core.
+double cpuMs() { return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC; }
 constexpr float kStep = 1.0f / 60;
 
 bool mapReady(engine::Director* director) {
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
     };
     director->mainLoop(window ? 0.0f : kStep);
     const double firstFrame = msSince(processStart);
+    const double firstFrameCpu = cpuMs();
 
     const Clock::time_point titleShown = Clock::now();
     nextFrame = titleShown;
@@ -101,16 +105,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double toMap = msSince(titleShown);
+    const double toMapCpu = cpuMs() - firstFrameCpu;
     for (int i = 0; i < 60; ++i) frame();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%s, 1366x768\n", window ? "in a window" : "headless");
-    std::printf("first title frame: %.1f ms after start\n", firstFrame);
+    std::printf("first title frame: %.1f ms after start (%.1f ms of processor time)\n", firstFrame, firstFrameCpu);
     if (window)
-        std::printf("title to map interactive: %.1f ms (%d frames)\n", toMap, frames);
+        std::printf("title to map interactive: %.1f ms, %d frames (%.1f ms of processor time)\n", toMap, frames, toMapCpu);
     else
-        std::printf("title to map interactive: %.1f ms of work over %d steps (%.2f s of game time, mostly the "
-                    "title's animations)\n", toMap, frames, frames / 60.0);
+        std::printf("title to map interactive: %.1f ms of work over %d steps (%.1f ms of processor time; %.2f s of "
+                    "game time, mostly the title's animations)\n", toMap, frames, toMapCpu, frames / 60.0);
     std::printf("peak resident memory on the map: %.1f MB\n", usage.ru_maxrss / 1024.0);
     engine::Director::destroyInstance();
     if (window) SDL_Quit();
