@@ -5,6 +5,7 @@
 
 #include "BattleSceneFixture.h"
 #include "battle/units/Unit.h"
+#include "battle/waves/WaveGenerator.h"
 #include "engine/EventDispatcher.h"
 
 namespace {
@@ -23,7 +24,7 @@ protected:
         GameLayer* layer = open(3, 2.5f);
         if (!layer || layer->waveIcons().empty()) return nullptr;
         // Units walk once the battle has begun.
-        layer->onWaveIconClicked(layer->waveIcons().front().get());
+        WaveGenerator::shared().resume();
         hero = layer->board().hero();
         return layer;
     }
