@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
         *v /= frames;
     int towers = 0;
     for (const auto& unit : board.unitList())
-        if (unit->kind() == Unit::kTower) ++towers;
+        if (unit->kind() == Unit::kTower && !unit->isBullet()) ++towers;
 
     std::string rendererName = "software";
     if (SDL_Renderer* native = window ? SDL_GetRenderer(director->getView()->getWindow()) : nullptr) {

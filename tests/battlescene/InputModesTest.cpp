@@ -1,9 +1,11 @@
-// Commanding the hero of level 3: tap him, then a road, through the layer's
-// real touch listeners.
+// The layer's input modes through its real touch listeners: none until the
+// opening camera move ends, then normal play, and commanding the hero of
+// level 3 (tap him, then a road).
 #include <gtest/gtest.h>
 
 #include "BattleSceneFixture.h"
 #include "battle/units/Unit.h"
+#include "battle/waves/WaveGenerator.h"
 #include "engine/EventDispatcher.h"
 
 namespace {
@@ -15,14 +17,14 @@ using Code = engine::EventTouch::EventCode;
 const Vec2 kOnRoad(500, 120);
 const Vec2 kOffRoad(1200, 650);
 
-class HeroModeTest : public BattleSceneTest {
+class InputModesTest : public BattleSceneTest {
 protected:
     GameLayer* openLevel3() {
         // The opening camera move has to end before taps are listened to.
         GameLayer* layer = open(3, 2.5f);
         if (!layer || layer->waveIcons().empty()) return nullptr;
         // Units walk once the battle has begun.
-        layer->onWaveIconClicked(layer->waveIcons().front().get());
+        WaveGenerator::shared().resume();
         hero = layer->board().hero();
         return layer;
     }
@@ -36,7 +38,18 @@ protected:
     Unit* hero = nullptr;
 };
 
-TEST_F(HeroModeTest, TappingTheHeroThenARoadSendsHimThere) {
+TEST_F(InputModesTest, TapsCountOnlyOnceTheOpeningMoveHasEnded) {
+    GameLayer* layer = open(1, GameLayer::kOpeningMovePause + 0.2f);
+    ASSERT_NE(layer, nullptr);
+    const Vec2 hill(380, 310);
+    tap(layer, hill);
+    EXPECT_EQ(layer->selectedPlace(), nullptr);
+    step(GameLayer::kOpeningMoveTime);
+    tap(layer, hill);
+    EXPECT_NE(layer->selectedPlace(), nullptr);
+}
+
+TEST_F(InputModesTest, TappingTheHeroThenARoadSendsHimThere) {
     GameLayer* layer = openLevel3();
     ASSERT_NE(layer, nullptr);
     ASSERT_NE(hero, nullptr);
@@ -53,7 +66,7 @@ TEST_F(HeroModeTest, TappingTheHeroThenARoadSendsHimThere) {
     EXPECT_NE(layer->selectedPlace(), nullptr);
 }
 
-TEST_F(HeroModeTest, AnOrderOffTheRoadsIsRefusedAndTheHeroStaysSelected) {
+TEST_F(InputModesTest, AnOrderOffTheRoadsIsRefusedAndTheHeroStaysSelected) {
     GameLayer* layer = openLevel3();
     ASSERT_NE(layer, nullptr);
     ASSERT_NE(hero, nullptr);
@@ -70,7 +83,7 @@ TEST_F(HeroModeTest, AnOrderOffTheRoadsIsRefusedAndTheHeroStaysSelected) {
     EXPECT_LT(hero->getPosition().distance(before), 1.0f);
 }
 
-TEST_F(HeroModeTest, AFallenHeroLeavesCommandModeAndTakesNoOrders) {
+TEST_F(InputModesTest, AFallenHeroLeavesCommandModeAndTakesNoOrders) {
     GameLayer* layer = openLevel3();
     ASSERT_NE(layer, nullptr);
     ASSERT_NE(hero, nullptr);
