@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/Director.h"
+#include "engine/TextureCache.h"
 #include "engine/EventDispatcher.h"
 #include "engine/InputTranslator.h"
 #include "engine/Log.h"
@@ -174,6 +175,10 @@ int Application::run() {
         if (director->isEnded()) break;
 
         const double interval = director->getAnimationInterval();
+        // A headless run plays fixed steps: textures loading in the background
+        // arrive by the next frame, so the same run always gives the same frames.
+        if (headless_)
+            if (TextureCache* textures = director->getTextureCache()) textures->waitForAsyncLoads();
         director->mainLoop(headless_ ? static_cast<float>(interval) : 0.0f);
         if (headless_) {
             elapsed += interval;

@@ -25,6 +25,7 @@
 #include "shell/Launch.h"
 #include "shell/LevelLauncher.h"
 #include "shell/Previewer.h"
+#include "shell/Services.h"
 #include "shell/Settings.h"
 #include "ml/resources/Language.h"
 #include "ml/store/UserData.h"
@@ -107,11 +108,7 @@ int runGame(const std::vector<std::string>& args) {
         hooks.launch = [&] {
             launchSequence(LaunchOptions{exeFolder, options.storeFails});
             // The mode-select dialog starts its level here.
-            campaign::LevelStarter::set([](int level, int mode) {
-                loadBattleAtlases();
-                if (engine::Scene* battle = createBattleScene(level, mode))
-                    engine::Director::getInstance()->replaceScene(battle);
-            });
+            campaign::LevelStarter::set(startLevel);
             // The battle's pause and level-end screens lead back to the map, also
             // after a battle opened straight from the command line.
             battlescene::BattleExits exits;
@@ -153,7 +150,7 @@ int runGame(const std::vector<std::string>& args) {
                 if (gameLaunch) gameLaunch();
                 prepareBattle();
             };
-            hooks.firstScene = [&options] { return createBattleScene(options.level, options.mode); };
+            hooks.firstScene = [&options] { return createLevelScene(options.level, options.mode); };
         }
         auto app = std::make_unique<AppDelegate>(screen, std::move(hooks));
         if (script) app->setFrameHook([&script](double elapsed) { script->onFrame(elapsed); });
@@ -165,8 +162,8 @@ int runGame(const std::vector<std::string>& args) {
         engine::seedRandom(static_cast<unsigned>(std::time(nullptr)));
         result = app->run();
         previewer.reset();  // it holds the scene, which must go before the director
-        engine::Director::destroyInstance();
-        engine::Audio::destroyInstance();
+        app.reset();        // its exit steps still ask the language for its listener
+        shutdownServices();
     }
     SDL_Quit();
     return result;

@@ -3,7 +3,7 @@
 #include "CampaignFixture.h"
 #include "campaign/DialogConfirm.h"
 #include "campaign/LaunchGameLayer.h"
-#include "campaign/ProgressKeys.h"
+#include "ml/store/ProgressKeys.h"
 #include "engine/MenuItem.h"
 #include "ml/widgets/ScrollMenu.h"
 #include "ml/widgets/Scroller.h"
