@@ -21,6 +21,7 @@
 #include "battlescene/UnitInfo.h"
 #include "battlescene/VictoryMenu.h"
 #include "battlescene/WaveIcon.h"
+#include "engine/ActionsEase.h"
 #include "engine/ActionsInstant.h"
 #include "engine/ActionsInterval.h"
 #include "engine/Director.h"
@@ -68,6 +69,7 @@ GameLayer::GameLayer() : board_(this) {
 GameLayer::~GameLayer() {
     if (g_current == this) g_current = nullptr;
     if (touchListener_) getEventDispatcher()->removeEventListener(touchListener_.get());
+    if (heroTouchListener_) getEventDispatcher()->removeEventListener(heroTouchListener_.get());
     if (keyListener_) getEventDispatcher()->removeEventListener(keyListener_.get());
     board_.clear();
 }
@@ -84,6 +86,12 @@ bool GameLayer::init() {
     touchListener_->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event*) { touchesMoved(t); };
     touchListener_->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event*) { touchesEnded(t); };
     touchListener_->onTouchesCancelled = [this](const std::vector<engine::Touch*>& t, engine::Event*) { touchesEnded(t); };
+    heroTouchListener_ = engine::EventListenerTouchOneByOne::create();
+    heroTouchListener_->setSwallowTouches(false);  // the viewport still pans
+    heroTouchListener_->onTouchBegan = [this](engine::Touch* t, engine::Event*) { heroTouchBegan(t); return true; };
+    heroTouchListener_->onTouchMoved = [this](engine::Touch* t, engine::Event*) { touchesMoved({t}); };
+    heroTouchListener_->onTouchEnded = [this](engine::Touch* t, engine::Event*) { heroTouchEnded(t, false); };
+    heroTouchListener_->onTouchCancelled = [this](engine::Touch* t, engine::Event*) { heroTouchEnded(t, true); };
     keyListener_ = engine::EventListenerKeyboard::create();
     keyListener_->onKeyReleased = [this](engine::KeyCode key, engine::Event*) { onKeyReleased(key); };
     keyListener_->setEnabled(false);
@@ -195,7 +203,18 @@ engine::Size GameLayer::mapSize() const { return scroller_->getAreaSize(); }
 void GameLayer::startUpdates() { scheduleUpdate(); }
 
 void GameLayer::update(float dt) {
-    if (!levelEndShown_) board_.update(dt);
+    followCameraMove();
+    if (!levelEndShown_) {
+        // At high speed a frame covers seconds of battle: it is played in short
+        // steps, so units and shots meet as they would at normal speed (a stalled
+        // frame is not made up in full: it would stall the next one too).
+        constexpr float kMostSteps = 240;
+        const int steps = dt > 0 ? static_cast<int>(std::clamp(std::ceil(dt / kMaxBoardStep - 0.01f), 1.0f, kMostSteps)) : 1;
+        const float step = dt / static_cast<float>(steps);
+        for (int i = 0; i < steps && !levelEndShown_; ++i) board_.update(step);
+    }
+    // A fallen hero takes no orders.
+    if (heroMode_ && !heroCanTakeOrders()) setHeroMode(false);
 }
 
 void GameLayer::runDelayed(float delay, std::function<void()> task) {
@@ -367,6 +386,7 @@ void GameLayer::usePendingBonusItem() {
 
 void GameLayer::onUnitTouched(Unit* unit) {
     unit->runEvent("onClick");
+    if (unit->kind() == Unit::kHero && unit == board_.hero() && heroCanTakeOrders()) setHeroMode(true);
     if (unit->kind() == Unit::kTower || unit->kind() == Unit::kBase) {
         const auto& params = unit->getParamCollection();
         auto it = params.find("showmenu");
@@ -392,15 +412,53 @@ void GameLayer::onTowerReplaced(Unit* old, Unit* next) {
 }
 
 void GameLayer::enableNormalInput() {
-    if (!touchListener_->isRegistered())
-        getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_.get(), this);
-    touchListener_->setEnabled(true);
+    listenTo(touchListener_.get());
     battleMenu_->setEnabled(true);
 }
 
+void GameLayer::listenTo(engine::EventListener* listener) {
+    disableInput();
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    listener->setEnabled(true);
+}
+
 void GameLayer::disableInput() {
-    touchListener_->setEnabled(false);
-    if (touchListener_->isRegistered()) getEventDispatcher()->removeEventListener(touchListener_.get());
+    for (engine::EventListener* listener : {static_cast<engine::EventListener*>(touchListener_.get()),
+                                            static_cast<engine::EventListener*>(heroTouchListener_.get())}) {
+        listener->setEnabled(false);
+        if (listener->isRegistered()) getEventDispatcher()->removeEventListener(listener);
+    }
+}
+
+// --- the hero ---------------------------------------------------------------------
+
+bool GameLayer::heroCanTakeOrders() {
+    Unit* hero = board_.hero();
+    return hero && hero->health() > 0 && !hero->isInState(MachineUnit::kDeath) && board_.hasUnit(hero);
+}
+
+void GameLayer::setHeroMode(bool on) {
+    if (on == heroMode_) return;
+    // Before the opening move and after the level end no input is listened to.
+    if (on && (isFinished() || !touchListener_->isRegistered())) return;
+    heroMode_ = on;
+    if (!isFinished()) listenTo(on ? static_cast<engine::EventListener*>(heroTouchListener_.get())
+                                   : static_cast<engine::EventListener*>(touchListener_.get()));
+    if (Unit* hero = board_.hero()) hero->runEvent(on ? "onselect" : "ondeselect");
+}
+
+void GameLayer::heroTouchBegan(engine::Touch* touch) { touchesBegan({touch}); }
+
+void GameLayer::heroTouchEnded(engine::Touch* touch, bool cancelled) {
+    engine::IntrusivePtr<engine::Touch> hold(touch);
+    touchesEnded({touch});
+    if (!heroMode_) return;
+    if (cancelled) {
+        setHeroMode(false);
+        return;
+    }
+    if (!inputEnabled_ || touch->getLocation().distance(touch->getStartLocation()) > kHeroOrderDistance) return;
+    if (board_.moveHero(toMap(touch->getLocation()))) setHeroMode(false);
 }
 
 // --- waves ------------------------------------------------------------------------
@@ -435,14 +493,32 @@ void GameLayer::addWaveIcon(Vec2 point, const battle::Wave& wave, float delay) {
 }
 
 void GameLayer::startOpeningMove(const Vec2& routeStart) {
-    // The viewport keeps itself over the map, so the look along the map is a
-    // pause of the same length; then the player takes over.
-    (void)routeStart;
+    // The camera shows the end of the map where the enemies enter, then swings
+    // to the other end; the player takes over when it stops.
+    const float s = scroller_->getTargetScale();
+    const float visibleHeight = scroller_->getViewSize().height;
+    const float low = visibleHeight - mapSize().height * s;
+    const Vec2 from(0, routeStart.y / s > visibleHeight / 2 ? low : 0);
+    const Vec2 to(0, from.y < 0 ? 0 : low);
+    scroller_->scrollTo(from, s);
+    // The viewport sets its own position every frame, so the move runs on a stand-in that update() follows.
+    cameraMove_ = engine::Node::create();
+    cameraMove_->setPosition(from);
+    addChild(cameraMove_.get());
     const int level = board_.levelIndex();
-    runAction(engine::Sequence::create(engine::DelayTime::create(1.0f), engine::CallFunc::create([this, level] {
-        enableNormalInput();
-        battle::gameReports().tutorialEvent("level" + std::to_string(level) + "_enter");
-    })));
+    cameraMove_->runAction(engine::Sequence::create(
+        engine::DelayTime::create(kOpeningMovePause), engine::EaseInOut::create(engine::MoveTo::create(kOpeningMoveTime, to), 2),
+        engine::CallFunc::create([this, level] {
+            followCameraMove();
+            cameraMove_ = nullptr;  // the stand-in leaves the tree next
+            if (!isFinished()) enableNormalInput();
+            battle::gameReports().tutorialEvent("level" + std::to_string(level) + "_enter");
+        }),
+        engine::RemoveSelf::create()));
+}
+
+void GameLayer::followCameraMove() {
+    if (cameraMove_) scroller_->scrollTo(cameraMove_->getPosition(), scroller_->getTargetScale());
 }
 
 int GameLayer::earlyStartBonus(int maxBonus, float elapsed, float duration) {
@@ -619,6 +695,7 @@ void GameLayer::onExit() {
 
 void GameLayer::finishLevel(const battle::LevelResult& result) {
     const bool first = !levelResult_.has_value();
+    setHeroMode(false);
     levelResult_ = result;
     const bool victory = result.livesLeft > 0;
     menuCreateTower_->close();

@@ -88,6 +88,9 @@ void launchSequence(const LaunchOptions& options) {
     Language::shared();
     applySearchPaths();  // the language is known now
     mlTowersInfo::shared();
+    // The towers the progress has opened (a new player's first level needs its own
+    // towers before any level has ended).
+    mlTowersInfo::shared().unlockTowers();
     DataBase::shared();
 
     EventScene::setSceneBuilder(buildScene);
