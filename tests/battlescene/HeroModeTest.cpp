@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleSceneFixture.h"
+#include "battlescene/WaveIcon.h"
 #include "battle/units/Unit.h"
 #include "engine/EventDispatcher.h"
 
@@ -22,7 +23,7 @@ protected:
         GameLayer* layer = open(3, 2.5f);
         if (!layer || layer->waveIcons().empty()) return nullptr;
         // Units walk once the battle has begun.
-        layer->onWaveIconClicked(layer->waveIcons().front().get());
+        layer->waveIcons().front()->click();
         hero = layer->board().hero();
         return layer;
     }
