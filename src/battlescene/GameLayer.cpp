@@ -11,7 +11,7 @@
 #include "battle/waves/WaveGenerator.h"
 #include "battlescene/Decoration.h"
 #include "battlescene/GamePauseLayer.h"
-#include "battlescene/LevelNumbers.h"
+#include "battlescene/LevelParams.h"
 #include "battlescene/LevelReplay.h"
 #include "battlescene/MenuCreateTower.h"
 #include "battlescene/MenuDig.h"
@@ -716,7 +716,7 @@ void GameLayer::finishLevel(const battle::LevelResult& result) {
         levelEndShown_ = true;
         unscheduleUpdate();
         const int stars = levelResult_->stars;
-        const int award = battlescene::levelAward(board_.levelIndex(), stars, board_.gameMode() == GameBoard::kHard);
+        const int award = LevelParams::shared().award(board_.levelIndex(), stars, board_.gameMode() == GameBoard::kHard);
         VictoryMenu* menu = VictoryMenu::create(victory, award, stars);
         if (!menu) return;
         battlescene::pushOverBattle(menu);

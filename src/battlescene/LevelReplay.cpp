@@ -4,7 +4,7 @@
 #include "battlescene/BattleExits.h"
 #include "battlescene/GameLayer.h"
 #include "battlescene/GameScene.h"
-#include "battlescene/LevelNumbers.h"
+#include "battlescene/LevelParams.h"
 #include "engine/ActionsInstant.h"
 #include "engine/Director.h"
 #include "engine/IntrusivePtr.h"
@@ -15,7 +15,7 @@ namespace battlescene {
 int runningLevelEntryCost() {
     GameLayer* layer = GameLayer::current();
     if (!layer) return 0;
-    return levelEntryCost(layer->board().levelIndex(), layer->board().gameMode() == GameBoard::kHard);
+    return LevelParams::shared().entryCost(layer->board().levelIndex(), layer->board().gameMode() == GameBoard::kHard);
 }
 
 void replayLevel(engine::Layer* dialog) {

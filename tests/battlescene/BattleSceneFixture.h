@@ -36,6 +36,9 @@ protected:
         Language::destroyInstance();
         Language::shared().setLanguage("en");
         xmlvalues::setDesignSizeForTests({1366, 768});
+        // The interface's pictures: a wave icon is not made without its own.
+        for (const char* atlas : {"images", "creeps", "towers"})
+            ImageManager::shared().loadAtlas(std::string("images/") + atlas + ".plist", atlas);
         engine::Director::destroyInstance();
         director = engine::Director::getInstance();
     }

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "BattleSceneFixture.h"
+#include "battlescene/WaveIcon.h"
 #include "battle/units/Unit.h"
-#include "battle/waves/WaveGenerator.h"
 #include "engine/EventDispatcher.h"
 
 namespace {
@@ -24,7 +24,7 @@ protected:
         GameLayer* layer = open(3, 2.5f);
         if (!layer || layer->waveIcons().empty()) return nullptr;
         // Units walk once the battle has begun.
-        WaveGenerator::shared().resume();
+        layer->waveIcons().front()->click();
         hero = layer->board().hero();
         return layer;
     }

@@ -44,8 +44,6 @@ class LevelFrameTest : public BattleSceneTest {
 protected:
     void SetUp() override {
         BattleSceneTest::SetUp();
-        for (const char* atlas : {"images", "creeps", "towers"})
-            ImageManager::shared().loadAtlas(std::string("images/") + atlas + ".plist", atlas);
         battlescene::setGearAwards(&gear);
     }
     void TearDown() override {
