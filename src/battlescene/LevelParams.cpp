@@ -32,25 +32,9 @@ int saturatedSum(long long a, long long b) { return int(std::clamp(a + b, (long 
 
 } // namespace
 
-std::unique_ptr<LevelParams>& LevelParams::instance() {
-    static std::unique_ptr<LevelParams> shared;
-    return shared;
-}
-
-LevelParams& LevelParams::shared() {
-    auto& shared = instance();
-    if (!shared) {
-        shared = std::make_unique<LevelParams>();
-        shared->load(kLevelsFile, kGrantFile);
-        shared->payStartingGrant();
-    }
-    return *shared;
-}
-
-void LevelParams::resetShared() {
+LevelParams::~LevelParams() {
     // The board must not keep asking a table that is gone.
-    if (instance() && &battle::levelTable() == instance().get()) battle::setLevelTable(nullptr);
-    instance().reset();
+    if (&battle::levelTable() == this) battle::setLevelTable(nullptr);
 }
 
 void LevelParams::load(const std::string& levelsFile, const std::string& grantFile) {

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "battle/board/LevelTable.h"
+#include "engine/Singlton.h"
 
-class LevelParams : public battle::LevelTable {
+class LevelParams : public battle::LevelTable, public engine::Singlton<LevelParams> {
 public:
     static constexpr int kNormal = 0, kHard = 1;
 
@@ -29,12 +30,15 @@ public:
     static constexpr const char* kLevelsFile = "ini/levels.xml";
     static constexpr const char* kGrantFile = "ini/realgold.xml";
 
-    // Reads the tables and pays the starting grant on first use.
-    static LevelParams& shared();
-    // Forgets the instance: the next `shared` reads again (tests and tools).
-    static void resetShared();
+    // shared() reads the tables and pays the starting grant at its first use,
+    // and again after destroyInstance().
+    void onCreated() {
+        load(kLevelsFile, kGrantFile);
+        payStartingGrant();
+    }
 
     LevelParams() = default;
+    ~LevelParams() override;
     // Fills the table from the two files (and each level's map file), replacing what it held.
     void load(const std::string& levelsFile, const std::string& grantFile);
     // Adds the starting grant to the campaign currency unless this player already had it.
@@ -55,7 +59,6 @@ public:
     int startingGrant() const { return startingGrant_; }
 
 private:
-    static std::unique_ptr<LevelParams>& instance();
     void readMapFile(int levelIndex, Level& level);
 
     std::map<int, Level> levels_;

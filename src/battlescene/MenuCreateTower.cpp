@@ -185,6 +185,10 @@ void MenuCreateTower::unexcludeTower(const std::string& towerName) {
     reevaluate();
 }
 
+bool MenuCreateTower::isExcluded(const std::string& towerName) const {
+    return std::find(excluded_.begin(), excluded_.end(), towerName) != excluded_.end();
+}
+
 void MenuCreateTower::update(float) {
     battlescene::faceScreenCentre(desc_.get(), convertToWorldSpace(engine::Vec2()).x, descOffset_);
 }

@@ -22,6 +22,7 @@ public:
     void close();
     void excludeTower(const std::string& towerName);
     void unexcludeTower(const std::string& towerName);
+    bool isExcluded(const std::string& towerName) const;
     void setPlacePosition(const engine::Vec2& mapPosition) { placePosition_ = mapPosition; }
 
     bool isHidden() const { return hidden_; }

@@ -5,6 +5,7 @@
 
 #include "battle/economy/ScoreCounter.h"
 #include "battle/economy/mlTowersInfo.h"
+#include "campaign/AutoPlayer.h"
 #include "campaign/CampaignSeams.h"
 #include "campaign/DialogConfirm.h"
 #include "campaign/LaunchGameLayer.h"
@@ -451,6 +452,7 @@ void MapLayer::keyReleased(engine::KeyCode key) {
     case KeyCode::F1: grantAllLevels(false); break;
     case KeyCode::F3: grantAllLevels(true); break;
     case KeyCode::F12: ScoreCounter::shared().add(ScoreCounter::kCampaign, 9999, true); break;
+    case KeyCode::A: AutoPlayer::create(kAutoPlayerTimeScale); break;
     default: break;
     }
 }

@@ -22,6 +22,8 @@ public:
     static constexpr int kAdditionalOffset = 100;
     static constexpr float kMaxZoom = 2;
     static constexpr float kPickDistance = 10;
+    // The developer key A plays the campaign by itself this much faster.
+    static constexpr float kAutoPlayerTimeScale = 99;
 
     static MapLayer* create();
 

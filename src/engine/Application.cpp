@@ -160,7 +160,6 @@ int Application::run() {
     auto nextFrame = clock::now();
     uint64_t frames = 0;
     double elapsed = 0;
-    auto lastFrame = clock::now();
     while (!director->isEnded()) {
         if (frameHook_) {
             frameHook_(elapsed);
@@ -180,13 +179,9 @@ int Application::run() {
         if (headless_)
             if (TextureCache* textures = director->getTextureCache()) textures->waitForAsyncLoads();
         director->mainLoop(headless_ ? static_cast<float>(interval) : 0.0f);
-        if (headless_) {
-            elapsed += interval;
-        } else {
-            const auto now = clock::now();
-            elapsed += std::chrono::duration<double>(now - lastFrame).count();
-            lastFrame = now;
-        }
+        // The time the frame gave the game, not the wall clock: a slow frame
+        // (loading, a busy machine) advances the game by less than it took.
+        elapsed += headless_ ? interval : director->getDeltaTime();
         ++frames;
         if (frameLimit_ && frames >= frameLimit_) break;
 

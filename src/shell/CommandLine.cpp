@@ -20,6 +20,19 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
     height = static_cast<int>(h);
     return true;
 }
+
+// "A-B" or a single level "A".
+bool parseLevelRange(const std::string& text, int& first, int& last) {
+    const auto dash = text.find('-');
+    uint64_t a = 0, b = 0;
+    if (!parseUnsigned(text.substr(0, dash), a)) return false;
+    if (dash == std::string::npos) b = a;
+    else if (!parseUnsigned(text.substr(dash + 1), b)) return false;
+    if (a > 9999 || b > 9999 || b < a) return false;
+    first = static_cast<int>(a);
+    last = static_cast<int>(b);
+    return true;
+}
 }
 
 std::string usageText() {
@@ -43,7 +56,10 @@ std::string usageText() {
            "  --level N            open the battle of level N directly (a developer shortcut)\n"
            "  --mode normal|hard   the mode of the --level battle (default: normal)\n"
            "  --input-script FILE  play timed clicks, keys and checks from FILE (see README);\n"
-           "                       exits 1 when a check fails, 2 when a line cannot be read\n";
+           "                       exits 1 when a check fails, 2 when a line cannot be read\n"
+           "  --autoplay           the automatic player plays the campaign from the map, one line\n"
+           "                       per level on standard output; quits when all are played\n"
+           "  --levels A-B         the levels --autoplay plays (default: from 0 to the last)\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -86,6 +102,13 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             options.modeGiven = true;
         } else if (arg == "--input-script") {
             if (!value(options.inputScript)) return fail("--input-script needs a file");
+        } else if (arg == "--autoplay") {
+            options.autoplay = true;
+        } else if (arg == "--levels") {
+            if (!value(text)) return fail("--levels needs a range such as 0-2");
+            if (!parseLevelRange(text, options.firstLevel, options.lastLevel))
+                return fail("--levels: '" + text + "' is not a range of levels such as 0-2");
+            options.levelsGiven = true;
         } else if (arg == "--window") {
             if (!value(text)) return fail("--window needs a size such as 1024x768");
             if (!parseWindowSize(text, options.windowWidth, options.windowHeight))
@@ -96,6 +119,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
     if (options.modeGiven && options.level < 0) return fail("--mode goes with --level");
     if (options.level >= 0 && !options.preview.empty()) return fail("--level and --preview cannot be used together");
+    if (options.levelsGiven && !options.autoplay) return fail("--levels goes with --autoplay");
+    if (options.autoplay && (options.level >= 0 || !options.preview.empty()))
+        return fail("--autoplay plays from the map: it cannot be used with --level or --preview");
     return ParseResult{options, ""};
 }
 

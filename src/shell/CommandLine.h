@@ -20,6 +20,9 @@ struct Options {
     int mode = 0;            // 0 normal, 1 hard
     bool modeGiven = false;
     std::string inputScript; // timed input and checks to run against the game
+    bool autoplay = false;   // the automatic player plays the campaign from the map
+    int firstLevel = 0, lastLevel = -1;  // --levels A-B; -1: up to the last level
+    bool levelsGiven = false;
     bool showHelp = false, showVersion = false;
 };
 

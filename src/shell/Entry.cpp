@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <chrono>
 #include <memory>
 
 #include "engine/Audio.h"
@@ -16,7 +17,10 @@
 #include "engine/Random.h"
 #include "engine/View.h"
 #include "battle/board/GameBoard.h"
+#include "campaign/AutoPlayer.h"
+#include "battlescene/BattleExits.h"
 #include "campaign/CampaignSeams.h"
+#include "campaign/MapScene.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
 #include "shell/InputScript.h"
@@ -60,6 +64,31 @@ std::string findResources(const std::string& given, const std::string& exeFolder
         if (!candidate.empty() && fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
     }
     return "";
+}
+
+namespace {
+// Plays the chosen levels, prints a line for each and quits when they are all played.
+void startAutoplay(const Options& options) {
+    AutoPlayer::Options play;
+    play.firstLevel = options.firstLevel;
+    play.lastLevel = options.lastLevel;
+    const auto started = std::chrono::steady_clock::now();
+    auto levels = std::make_shared<int>(0);
+    play.onLevelPlayed = [levels](const AutoPlayer::LevelReport& report) {
+        ++*levels;
+        std::printf("%s\n", AutoPlayer::describe(report).c_str());
+        std::fflush(stdout);
+    };
+    play.onFinished = [levels, started](bool campaignPlayed) {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::printf("autoplay: %d level%s played in %.1f s%s\n", *levels, *levels == 1 ? "" : "s", wall,
+                    campaignPlayed ? "" : ", stopped early");
+        std::fflush(stdout);
+        if (auto* app = engine::Application::getInstance(); app && !campaignPlayed) app->setExitCode(1);
+        engine::Director::getInstance()->end();
+    };
+    AutoPlayer::create(std::move(play));
+}
 }
 
 int runGame(const std::vector<std::string>& args) {
@@ -107,6 +136,13 @@ int runGame(const std::vector<std::string>& args) {
             launchSequence(LaunchOptions{exeFolder, options.storeFails});
             // The mode-select dialog starts its level here.
             campaign::LevelStarter::set(startLevel);
+            // The battle's pause and level-end screens lead back to the map, also
+            // after a battle opened straight from the command line.
+            battlescene::BattleExits exits;
+            exits.toMap = [] {
+                if (MapScene* map = MapScene::create()) engine::Director::getInstance()->replaceScene(map);
+            };
+            battlescene::setBattleExits(std::move(exits));
         };
         hooks.firstScene = createFirstScene;
         hooks.localize = [](const std::string& key) { return Language::shared().string(key); };
@@ -142,6 +178,14 @@ int runGame(const std::vector<std::string>& args) {
                 prepareBattle();
             };
             hooks.firstScene = [&options] { return createLevelScene(options.level, options.mode); };
+        }
+        if (options.autoplay) {
+            // The game starts as usual; the automatic player takes over once the map shows.
+            hooks.firstScene = [&options, firstScene = std::move(hooks.firstScene)] {
+                engine::Scene* scene = firstScene ? firstScene() : nullptr;
+                startAutoplay(options);
+                return scene;
+            };
         }
         auto app = std::make_unique<AppDelegate>(screen, std::move(hooks));
         if (script) app->setFrameHook([&script](double elapsed) { script->onFrame(elapsed); });

@@ -4,6 +4,7 @@
 #include "battle/economy/mlTowersInfo.h"
 #include "battle/economy/mlUnitInfo.h"
 #include "battle/waves/WaveGenerator.h"
+#include "battlescene/LevelParams.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -22,6 +23,7 @@ namespace shell {
 void shutdownServices() {
     engine::Director::destroyInstance();
 
+    LevelParams::destroyInstance();
     WaveGenerator::destroyInstance();
     ScoreCounter::destroyInstance();
     mlTowersInfo::destroyInstance();

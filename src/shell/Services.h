@@ -2,7 +2,7 @@
 // Tears the process-wide services down at exit, in one fixed order:
 //   1. the director: the scenes end first, so no node outlives a service it
 //      may still speak to on its way out (listeners, counters, sounds);
-//   2. the game's tables and counters (waves, currencies, towers, units);
+//   2. the game's tables and counters (levels, waves, currencies, towers, units);
 //   3. the platform services (analytics, local answers);
 //   4. the framework: sounds (stopped while the device is still open), texts,
 //      images, the numeric table, the store, the type factory;

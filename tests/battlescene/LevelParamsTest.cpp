@@ -25,15 +25,15 @@ protected:
         files->setSearchPaths({});
         files->purgeCachedEntries();
         store_ = std::make_unique<StoreTestFolder>();
-        ScoreCounter::resetShared();
-        LevelParams::resetShared();
+        ScoreCounter::destroyInstance();
+        LevelParams::destroyInstance();
         engine::setLogSink([this](const std::string& message, bool) { logged.push_back(message); });
     }
 
     void TearDown() override {
         engine::setLogSink({});
-        LevelParams::resetShared();
-        ScoreCounter::resetShared();
+        LevelParams::destroyInstance();
+        ScoreCounter::destroyInstance();
         store_.reset();
         auto* files = engine::FileUtils::getInstance();
         files->setResourceRoot(oldRoot_);
@@ -43,9 +43,9 @@ protected:
 
     // What a new program start finds: the store and the counter read again from the save.
     static void restartProgram() {
-        LevelParams::resetShared();
-        ScoreCounter::resetShared();
-        UserData::resetShared();
+        LevelParams::destroyInstance();
+        ScoreCounter::destroyInstance();
+        UserData::destroyInstance();
     }
 
     static int amount(int currency) { return ScoreCounter::shared().amount(currency); }

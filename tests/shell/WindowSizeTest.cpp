@@ -31,9 +31,25 @@ TEST(CommandLine, GoodAndBadArguments) {
     EXPECT_EQ(ok.options->windowWidth, 800);
     EXPECT_EQ(ok.options->screenshot, "a.png");
 
+    auto autoplay = shell::parseCommandLine({"--autoplay", "--levels", "3-5"});
+    ASSERT_TRUE(autoplay.options);
+    EXPECT_TRUE(autoplay.options->autoplay);
+    EXPECT_EQ(autoplay.options->firstLevel, 3);
+    EXPECT_EQ(autoplay.options->lastLevel, 5);
+    auto single = shell::parseCommandLine({"--autoplay", "--levels", "4"});
+    ASSERT_TRUE(single.options);
+    EXPECT_EQ(single.options->firstLevel, 4);
+    EXPECT_EQ(single.options->lastLevel, 4);
+    auto all = shell::parseCommandLine({"--autoplay"});
+    ASSERT_TRUE(all.options);
+    EXPECT_EQ(all.options->firstLevel, 0);
+    EXPECT_EQ(all.options->lastLevel, -1);
+
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"}, {"--frames", "ten"}, {"--frames", "-3"}, {"--frames", "0"}, {"--window", "800"},
         {"--window", "0x600"}, {"--window", "axb"}, {"--resources"}, {"--what"}, {"extra"},
+        {"--levels", "0-2"}, {"--autoplay", "--levels", "5-2"}, {"--autoplay", "--levels", "a-b"},
+        {"--autoplay", "--levels", "-2"}, {"--autoplay", "--level", "1"},
     };
     for (auto& args : bad) {
         auto r = shell::parseCommandLine(args);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,10 +59,23 @@ void play(PlayerStats& stats, int level, int mode, int seeds, const battle::Buil
         stats.minLivesLeft = stats.runs == 1 ? lives : std::min(stats.minLivesLeft, lives);
         stats.simulatedSeconds += report.simulatedSeconds;
         stats.wallSeconds += report.wallSeconds;
+        stats.cpuSeconds += report.cpuSeconds;
         if (seed == 1) stats.orderFailures = report.orderFailures;
         if (startingLives) *startingLives = report.result.startingLives;
     }
     if (stats.runs > 0) stats.livesLeft /= stats.runs;
+}
+
+// This process and the workers it has waited for.
+double processCpuSeconds() {
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        if (getrusage(who, &usage) != 0) continue;
+        for (const timeval& t : {usage.ru_utime, usage.ru_stime})
+            total += static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    }
+    return total;
 }
 
 double rate(const PlayerStats& s) { return s.wallSeconds > 0 ? s.simulatedSeconds / s.wallSeconds : 0; }
@@ -101,7 +115,7 @@ std::string encode(const LevelModeStats& row) {
     out << row.startingLives;
     for (const PlayerStats* s : {&row.none, &row.script, &row.automatic})
         out << ' ' << s->runs << ' ' << s->wins << ' ' << s->threeStars << ' ' << s->livesLeft << ' ' << s->minLivesLeft
-            << ' ' << s->simulatedSeconds << ' ' << s->wallSeconds << ' ' << s->hasScript;
+            << ' ' << s->simulatedSeconds << ' ' << s->wallSeconds << ' ' << s->cpuSeconds << ' ' << s->hasScript;
     return out.str();
 }
 
@@ -110,7 +124,7 @@ bool decode(const std::string& text, LevelModeStats& row) {
     in >> row.startingLives;
     for (PlayerStats* s : {&row.none, &row.script, &row.automatic})
         in >> s->runs >> s->wins >> s->threeStars >> s->livesLeft >> s->minLivesLeft >> s->simulatedSeconds >>
-            s->wallSeconds >> s->hasScript;
+            s->wallSeconds >> s->cpuSeconds >> s->hasScript;
     return !in.fail();
 }
 
@@ -195,11 +209,13 @@ CampaignResult runCampaign(const CampaignOptions& options) {
             const double r = rate(*stats);
             if (stats->runs > 0 && (result.slowestName.empty() || r < result.slowestRate)) {
                 result.slowestRate = r;
+                result.slowestCpuRate = stats->cpuSeconds > 0 ? stats->simulatedSeconds / stats->cpuSeconds : 0;
                 result.slowestName =
                     "level " + std::to_string(row.level) + " " + modeName(row.mode) + " (" + stats->player + ")";
             }
         }
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.cpuSeconds = processCpuSeconds();
     return result;
 }
 
@@ -250,13 +266,14 @@ bool writeReport(const CampaignResult& result, const CampaignOptions& options, s
         if (error) *error = "cannot write " + csvPath;
         return false;
     }
-    csv << "level,mode,player,runs,wins,three_stars,lives_left,min_lives_left,starting_lives,simulated_s,wall_s\n";
+    csv << "level,mode,player,runs,wins,three_stars,lives_left,min_lives_left,starting_lives,simulated_s,wall_s,cpu_s\n";
     for (const LevelModeStats& row : result.rows)
         for (const PlayerStats* s : {&row.none, &row.script, &row.automatic}) {
             if (s->runs == 0) continue;
             csv << row.level << ',' << modeName(row.mode) << ',' << s->player << ',' << s->runs << ',' << s->wins << ','
                 << s->threeStars << ',' << number(s->livesLeft, 2) << ',' << s->minLivesLeft << ',' << row.startingLives
-                << ',' << number(s->simulatedSeconds, 1) << ',' << number(s->wallSeconds, 3) << '\n';
+                << ',' << number(s->simulatedSeconds, 1) << ',' << number(s->wallSeconds, 3) << ','
+                << number(s->cpuSeconds, 3) << '\n';
         }
     csv.close();
 
@@ -307,8 +324,10 @@ bool writeReport(const CampaignResult& result, const CampaignOptions& options, s
         for (const std::string& p : problems) md << "- " << p << "\n";
     }
     md << "\n## Speed\n\n"
-       << "Whole report: " << number(result.wallSeconds) << " s of wall time. Slowest: " << result.slowestName << ", "
-       << number(result.slowestRate, 0) << " simulated seconds per wall second.\n";
+       << "Whole report: " << number(result.wallSeconds) << " s of wall time, " << number(result.cpuSeconds)
+       << " s of processor time over all workers. Slowest: " << result.slowestName << ", "
+       << number(result.slowestRate, 0) << " simulated seconds per wall second ("
+       << number(result.slowestCpuRate, 0) << " per second of processor time).\n";
     return true;
 }
 

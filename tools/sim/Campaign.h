@@ -27,7 +27,7 @@ struct PlayerStats {
     int runs = 0, wins = 0, threeStars = 0;
     double livesLeft = 0;  // mean over the runs, defeats count 0
     int minLivesLeft = 0;
-    double simulatedSeconds = 0, wallSeconds = 0;
+    double simulatedSeconds = 0, wallSeconds = 0, cpuSeconds = 0;
     bool hasScript = true;
     // Script orders that could not be carried out (first seed), for the author.
     std::vector<std::string> orderFailures;
@@ -42,9 +42,11 @@ struct LevelModeStats {
 
 struct CampaignResult {
     std::vector<LevelModeStats> rows;
-    double wallSeconds = 0;
-    // The level and mode simulated slowest, in simulated seconds per wall second.
-    double slowestRate = 0;
+    // The whole run, and the processor time of it and its workers.
+    double wallSeconds = 0, cpuSeconds = 0;
+    // The level and mode simulated slowest, in simulated seconds per wall second
+    // (and per second of processor time, which other work on the machine does not slow).
+    double slowestRate = 0, slowestCpuRate = 0;
     std::string slowestName;
 };
 

@@ -232,8 +232,9 @@ int main(int argc, char** argv) {
             for (const auto& problem : problems) std::printf("%s\n", problem.c_str());
             std::printf("%zu levels and modes, %d seeds: %s\n", result.rows.size(), seeds,
                         problems.empty() ? "all clear the balance bar" : "some miss the balance bar");
-            std::printf("wall time      %.2f s\n", result.wallSeconds);
-            std::printf("slowest        %s, %.0f simulated s per wall s\n", result.slowestName.c_str(), result.slowestRate);
+            std::printf("wall time      %.2f s (processor %.2f s)\n", result.wallSeconds, result.cpuSeconds);
+            std::printf("slowest        %s, %.0f simulated s per wall s (%.0f per processor s)\n",
+                        result.slowestName.c_str(), result.slowestRate, result.slowestCpuRate);
             std::printf("report         %s\n", (fs::path(run.reportFolder) / "balance.md").string().c_str());
             status = problems.empty() ? 0 : 1;
         }
@@ -260,7 +261,7 @@ int main(int argc, char** argv) {
             std::printf("invested gold  %d\n", r.investedGold);
             std::printf("waves          %d / %d\n", report.wave, report.totalWaves);
             std::printf("simulated      %.2f s (%lld steps)\n", report.simulatedSeconds, report.steps);
-            std::printf("wall time      %.3f s\n", report.wallSeconds);
+            std::printf("wall time      %.3f s (processor %.3f s)\n", report.wallSeconds, report.cpuSeconds);
             status = report.finished ? 0 : 1;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "battle/common/BattleRandom.h"
 #include "battle/economy/Economy.h"
@@ -64,6 +65,12 @@ private:
     GameBoard& board_;
     HeadlessBattleView& view_;
 };
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 std::string seconds(double value) {
     char text[32];
@@ -132,9 +139,11 @@ bool BattleRunner::isOver() const { return view_->isFinished() || battleTime() >
 
 BattleRunReport BattleRunner::run() {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadCpuSeconds();
     if (loaded_)
         while (!isOver()) step();
     wallSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds_ += threadCpuSeconds() - cpuStart;
     return report();
 }
 
@@ -153,6 +162,7 @@ BattleRunReport BattleRunner::report() const {
     out.steps = steps_;
     out.simulatedSeconds = battleTime();
     out.wallSeconds = wallSeconds_;
+    out.cpuSeconds = cpuSeconds_;
     out.orderFailures = orderFailures_;
     return out;
 }

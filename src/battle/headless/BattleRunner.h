@@ -43,6 +43,8 @@ struct BattleRunReport {
     int wave = 0, totalWaves = 0;
     long long steps = 0;
     double simulatedSeconds = 0, wallSeconds = 0;
+    // Processor time of the battle's thread: the speed on a machine shared with other work.
+    double cpuSeconds = 0;
     // Orders that could not be carried out: "line N at T s: order: why".
     std::vector<std::string> orderFailures;
 };
@@ -88,7 +90,7 @@ private:
     std::unique_ptr<GameBoard> board_;
     size_t nextOrder_ = 0;
     long long steps_ = 0;
-    double wallSeconds_ = 0;
+    double wallSeconds_ = 0, cpuSeconds_ = 0;
     bool loaded_ = false;
     std::vector<std::string> orderFailures_;
     std::unique_ptr<AutoStrategy> autoPlayer_;
