@@ -1,6 +1,7 @@
 #!/bin/sh
 # The game from its first screen, headless, from a fresh save folder: the
-# title, the map, level 0's flag, normal mode and the battle won by clicks; then a second
+# title, the map, level 0's flag, normal mode, the battle won by clicks, the
+# victory screen and the map with the level's stars; then a second
 # start with the same save folder opens the same map. The screenshots stay in
 # the working folder as the run's artefacts.
 #   e2e_campaign.sh VELMARCH SOURCE_DIR
@@ -16,4 +17,4 @@ play() {
 play campaign_first_run.script
 test -s "$work/save/savedata.dat"
 play campaign_second_run.script
-test -s campaign_won.png && test -s campaign_map_again.png
+test -s campaign_won.png && test -s campaign_map_after.png && test -s campaign_map_again.png
