@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
         status = creeps == kCreeps + 1 && built == 60 ? 0 : 1;
     }
     engine::setLogSink(nullptr);
-    UserData::resetShared();
+    UserData::destroyInstance();
     fs::remove_all(root, ec);
     return status;
 }

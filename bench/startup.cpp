@@ -1,15 +1,25 @@
-// Start-up: from the process start to the first drawn frame of the title, and
-// from there to the campaign map answering input (preload included), headless
-// at a fixed 1/60 s step; then the peak resident memory with the map shown.
+// Start-up as the player meets it: from the process start to the first drawn
+// frame of the title, and from there to the campaign map answering input
+// (the preload and the title's own short animations included); then the peak
+// resident memory with the map shown.
 //
-//   build-release/bench_startup [save folder]
+//   build-release/bench_startup [--window] [save folder]
+//
+// Headless (the default) draws offscreen at a fixed 1/60 s step, so its wall
+// time is the work alone and the title's animation time is told apart. With
+// --window it opens a real window (under Xvfb on a machine without a screen)
+// and runs on the clock at 60 frames a second, as the game does.
 // Uses the source tree's Resources; the save folder defaults to a fresh temporary one.
+#include <SDL.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "campaign/MapLayer.h"
 #include "campaign/MapScene.h"
@@ -24,50 +34,91 @@ using Clock = std::chrono::steady_clock;
 namespace {
 const Clock::time_point processStart = Clock::now();  // static initialisation: as early as this program gets
 double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+// The process's processor time: on a busy machine the wall clock also counts the waits for a core.
+double cpuMs() { return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC; }
+constexpr float kStep = 1.0f / 60;
+
+bool mapReady(engine::Director* director) {
+    auto* map = dynamic_cast<MapScene*>(director->getRunningScene());
+    return map && map->getMapLayer() && map->getMapLayer()->getFlagsMenu()->isEnabled();
+}
 }
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    const fs::path save = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "velmarch_bench_startup";
-    if (argc <= 1) fs::remove_all(save);
+    bool window = false;
+    fs::path save;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0) window = true;
+        else save = argv[i];
+    }
+    const bool freshSave = save.empty();
+    if (freshSave) {
+        save = fs::temp_directory_path() / "velmarch_bench_startup";
+        fs::remove_all(save);
+    }
     auto* files = engine::FileUtils::getInstance();
     files->setResourceRoot(VELMARCH_BENCH_RESOURCES);
     files->setWritablePath(save.string());
 
-    engine::View::setHeadless(true);
+    engine::View::setHeadless(!window);
+    if (window && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        std::printf("no window: %s\n", SDL_GetError());
+        return 1;
+    }
     shell::launchSequence();
     engine::Director* director = engine::Director::getInstance();
-    auto view = engine::View::createOffscreen(1366, 768);
+    auto view = window ? engine::View::createWithRect("Velmarch", engine::Rect(0, 0, 1366, 768))
+                       : engine::View::createOffscreen(1366, 768);
     if (!view) return 1;
     view->setDesignResolutionSize(1366, 768);
     director->setView(view.release());
     director->runWithScene(shell::createFirstScene());
-    director->mainLoop(1.0f / 60);
+
+    // One frame of the loop: the window's events, the scene, and in a window the wait for the next frame.
+    Clock::time_point nextFrame = Clock::now();
+    auto frame = [&] {
+        if (window) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {}
+        }
+        director->mainLoop(window ? 0.0f : kStep);
+        if (!window) return;
+        nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kStep));
+        const Clock::time_point now = Clock::now();
+        if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
+        else nextFrame = now;
+    };
+    director->mainLoop(window ? 0.0f : kStep);
     const double firstFrame = msSince(processStart);
+    const double firstFrameCpu = cpuMs();
 
     const Clock::time_point titleShown = Clock::now();
+    nextFrame = titleShown;
     int frames = 0;
-    MapScene* map = nullptr;
-    while (frames < 60 * 30) {
-        director->mainLoop(1.0f / 60);
+    while (frames < 60 * 30 && !mapReady(director)) {
+        frame();
         ++frames;
-        map = dynamic_cast<MapScene*>(director->getRunningScene());
-        if (map && map->getMapLayer() && map->getMapLayer()->getFlagsMenu()->isEnabled()) break;
     }
-    if (!map) {
+    if (!mapReady(director)) {
         std::printf("the map never opened\n");
         return 1;
     }
     const double toMap = msSince(titleShown);
-    // The title waits for its own animations (about 2.1 s of game time at 60 steps a second);
-    // the rest is the work of loading and building.
-    for (int i = 0; i < 60; ++i) director->mainLoop(1.0f / 60);
+    const double toMapCpu = cpuMs() - firstFrameCpu;
+    for (int i = 0; i < 60; ++i) frame();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("first title frame: %.1f ms after start\n", firstFrame);
-    std::printf("title to map interactive: %.1f ms wall, %d frames (%.2f s of game time)\n", toMap, frames,
-                frames / 60.0);
+    std::printf("%s, 1366x768\n", window ? "in a window" : "headless");
+    std::printf("first title frame: %.1f ms after start (%.1f ms of processor time)\n", firstFrame, firstFrameCpu);
+    if (window)
+        std::printf("title to map interactive: %.1f ms, %d frames (%.1f ms of processor time)\n", toMap, frames, toMapCpu);
+    else
+        std::printf("title to map interactive: %.1f ms of work over %d steps (%.1f ms of processor time; %.2f s of "
+                    "game time, mostly the title's animations)\n", toMap, frames, toMapCpu, frames / 60.0);
     std::printf("peak resident memory on the map: %.1f MB\n", usage.ru_maxrss / 1024.0);
     engine::Director::destroyInstance();
+    if (window) SDL_Quit();
+    if (freshSave) fs::remove_all(save);
     return 0;
 }

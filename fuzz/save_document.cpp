@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else fuzzsupport::writeFile(folder + "savedata.dat", packed::encodeEntry("savedata.xml", text));
     if (where & 2) fuzzsupport::writeFile(folder + "savedata2.dat", packed::encodeEntry("savedata.xml", text));
 
-    UserData::resetShared();
+    UserData::destroyInstance();
     UserData& store = UserData::shared();
     const int passed = store.getInt("level_passed", 0);
     (void)store.getFloat("sound_volume", 1.f);
@@ -41,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.setLevelBestScore(passed, 100);
     if (where & 8) store.selectProfile(store.getString("current", "p1"));
     store.save();
-    UserData::resetShared();
+    UserData::destroyInstance();
     return 0;
 }

@@ -10,13 +10,18 @@
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveGenerator.h"
 #include "battlescene/Decoration.h"
-#include "battlescene/LevelEndScreen.h"
+#include "battlescene/GamePauseLayer.h"
+#include "battlescene/LevelNumbers.h"
+#include "battlescene/LevelReplay.h"
 #include "battlescene/MenuCreateTower.h"
 #include "battlescene/MenuDig.h"
 #include "battlescene/MenuTower.h"
 #include "battlescene/SceneImages.h"
 #include "battlescene/TowerPlace.h"
+#include "battlescene/UnitInfo.h"
+#include "battlescene/VictoryMenu.h"
 #include "battlescene/WaveIcon.h"
+#include "engine/ActionsEase.h"
 #include "engine/ActionsInstant.h"
 #include "engine/ActionsInterval.h"
 #include "engine/Director.h"
@@ -63,11 +68,8 @@ GameLayer::GameLayer() : board_(this) {
 
 GameLayer::~GameLayer() {
     if (g_current == this) g_current = nullptr;
-    ScoreCounter& counter = ScoreCounter::shared();
-    const int id = static_cast<int>(getUniqueId());
-    for (int currency : {ScoreCounter::kGold, ScoreCounter::kPersistentGold, ScoreCounter::kLives})
-        counter.removeListener(currency, id);
     if (touchListener_) getEventDispatcher()->removeEventListener(touchListener_.get());
+    if (heroTouchListener_) getEventDispatcher()->removeEventListener(heroTouchListener_.get());
     if (keyListener_) getEventDispatcher()->removeEventListener(keyListener_.get());
     board_.clear();
 }
@@ -84,6 +86,12 @@ bool GameLayer::init() {
     touchListener_->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event*) { touchesMoved(t); };
     touchListener_->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event*) { touchesEnded(t); };
     touchListener_->onTouchesCancelled = [this](const std::vector<engine::Touch*>& t, engine::Event*) { touchesEnded(t); };
+    heroTouchListener_ = engine::EventListenerTouchOneByOne::create();
+    heroTouchListener_->setSwallowTouches(false);  // the viewport still pans
+    heroTouchListener_->onTouchBegan = [this](engine::Touch* t, engine::Event*) { heroTouchBegan(t); return true; };
+    heroTouchListener_->onTouchMoved = [this](engine::Touch* t, engine::Event*) { touchesMoved({t}); };
+    heroTouchListener_->onTouchEnded = [this](engine::Touch* t, engine::Event*) { heroTouchEnded(t, false); };
+    heroTouchListener_->onTouchCancelled = [this](engine::Touch* t, engine::Event*) { heroTouchEnded(t, true); };
     keyListener_ = engine::EventListenerKeyboard::create();
     keyListener_->onKeyReleased = [this](engine::KeyCode key, engine::Event*) { onKeyReleased(key); };
     keyListener_->setEnabled(false);
@@ -94,7 +102,6 @@ bool GameLayer::init() {
     setFastSpeed(false);
     runEvent("oncreate");
     UserData::shared().setInt("lastgameresult", 0);
-    updateHud();
     return true;
 }
 
@@ -103,7 +110,7 @@ void GameLayer::buildInterface() {
     interface_->setName("interface");
     addChild(interface_.get(), kInterfaceZ);
 
-    // The pause and shop buttons join when their screens exist; the speed buttons come from the description.
+    // The pause and speed buttons come from the description; the shop's joins with the shop.
     battleMenu_ = engine::Menu::create();
     battleMenu_->setName("menu");
     battleMenu_->setPosition(Vec2());
@@ -120,27 +127,20 @@ void GameLayer::buildInterface() {
     menuDig_ = MenuDig::create();
     menuDig_->setName("menudig");
     interface_->addChild(menuDig_.get(), kMenuZ);
-
-    // Gold and lives while the score strip is not there.
-    ScoreCounter& counter = ScoreCounter::shared();
-    const int id = static_cast<int>(getUniqueId());
-    counter.addListener(ScoreCounter::kGold, id, [this](int) { updateHud(); });
-    counter.addListener(ScoreCounter::kPersistentGold, id, [this](int) { updateHud(); });
-    counter.addListener(ScoreCounter::kLives, id, [this](int) { updateHud(); });
-}
-
-void GameLayer::updateHud() {
-    if (!interface_) return;
-    ScoreCounter& counter = ScoreCounter::shared();
-    if (auto* gold = dynamic_cast<engine::Label*>(getNodeByPath(interface_.get(), "hud/gold")))
-        gold->setString(std::to_string(counter.amount(ScoreCounter::kGold)));
-    if (auto* lives = dynamic_cast<engine::Label*>(getNodeByPath(interface_.get(), "hud/lives")))
-        lives->setString(std::to_string(counter.amount(ScoreCounter::kLives)));
 }
 
 MenuCallback GameLayer::get_callback_by_description(const std::string& text) {
     if (text == "timefast") return [this](engine::Ref*) { setFastSpeed(true); };
     if (text == "timenorm") return [this](engine::Ref*) { setFastSpeed(false); };
+    if (text == "pause") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { openPause(); });
+    if (text == "showunitinfo")
+        return [](engine::Ref* sender) {
+            auto* node = dynamic_cast<engine::Node*>(sender);
+            if (!node) return;
+            const std::string path = "ini/unitinfo/" + node->getName() + ".xml";
+            engine::IntrusivePtr<engine::Node> card = xmlLoader::load_node(path);
+            if (auto* layer = dynamic_cast<engine::Layer*>(card.get())) battlescene::pushOverBattle(layer);
+        };
     return NodeExt::get_callback_by_description(text);
 }
 
@@ -203,14 +203,18 @@ engine::Size GameLayer::mapSize() const { return scroller_->getAreaSize(); }
 void GameLayer::startUpdates() { scheduleUpdate(); }
 
 void GameLayer::update(float dt) {
-    if (levelEndShown_) return;
-    // At high speed a frame covers seconds of battle: it is played in short
-    // steps, so units and shots meet as they would at normal speed (a stalled
-    // frame is not made up in full: it would stall the next one too).
-    constexpr float kMostSteps = 240;
-    const int steps = dt > 0 ? static_cast<int>(std::clamp(std::ceil(dt / kMaxBoardStep - 0.01f), 1.0f, kMostSteps)) : 1;
-    const float step = dt / static_cast<float>(steps);
-    for (int i = 0; i < steps && !levelEndShown_; ++i) board_.update(step);
+    followCameraMove();
+    if (!levelEndShown_) {
+        // At high speed a frame covers seconds of battle: it is played in short
+        // steps, so units and shots meet as they would at normal speed (a stalled
+        // frame is not made up in full: it would stall the next one too).
+        constexpr float kMostSteps = 240;
+        const int steps = dt > 0 ? static_cast<int>(std::clamp(std::ceil(dt / kMaxBoardStep - 0.01f), 1.0f, kMostSteps)) : 1;
+        const float step = dt / static_cast<float>(steps);
+        for (int i = 0; i < steps && !levelEndShown_; ++i) board_.update(step);
+    }
+    // A fallen hero takes no orders.
+    if (heroMode_ && !heroCanTakeOrders()) setHeroMode(false);
 }
 
 void GameLayer::runDelayed(float delay, std::function<void()> task) {
@@ -382,6 +386,7 @@ void GameLayer::usePendingBonusItem() {
 
 void GameLayer::onUnitTouched(Unit* unit) {
     unit->runEvent("onClick");
+    if (unit->kind() == Unit::kHero && unit == board_.hero() && heroCanTakeOrders()) setHeroMode(true);
     if (unit->kind() == Unit::kTower || unit->kind() == Unit::kBase) {
         const auto& params = unit->getParamCollection();
         auto it = params.find("showmenu");
@@ -407,15 +412,53 @@ void GameLayer::onTowerReplaced(Unit* old, Unit* next) {
 }
 
 void GameLayer::enableNormalInput() {
-    if (!touchListener_->isRegistered())
-        getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_.get(), this);
-    touchListener_->setEnabled(true);
+    listenTo(touchListener_.get());
     battleMenu_->setEnabled(true);
 }
 
+void GameLayer::listenTo(engine::EventListener* listener) {
+    disableInput();
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    listener->setEnabled(true);
+}
+
 void GameLayer::disableInput() {
-    touchListener_->setEnabled(false);
-    if (touchListener_->isRegistered()) getEventDispatcher()->removeEventListener(touchListener_.get());
+    for (engine::EventListener* listener : {static_cast<engine::EventListener*>(touchListener_.get()),
+                                            static_cast<engine::EventListener*>(heroTouchListener_.get())}) {
+        listener->setEnabled(false);
+        if (listener->isRegistered()) getEventDispatcher()->removeEventListener(listener);
+    }
+}
+
+// --- the hero ---------------------------------------------------------------------
+
+bool GameLayer::heroCanTakeOrders() {
+    Unit* hero = board_.hero();
+    return hero && hero->health() > 0 && !hero->isInState(MachineUnit::kDeath) && board_.hasUnit(hero);
+}
+
+void GameLayer::setHeroMode(bool on) {
+    if (on == heroMode_) return;
+    // Before the opening move and after the level end no input is listened to.
+    if (on && (isFinished() || !touchListener_->isRegistered())) return;
+    heroMode_ = on;
+    if (!isFinished()) listenTo(on ? static_cast<engine::EventListener*>(heroTouchListener_.get())
+                                   : static_cast<engine::EventListener*>(touchListener_.get()));
+    if (Unit* hero = board_.hero()) hero->runEvent(on ? "onselect" : "ondeselect");
+}
+
+void GameLayer::heroTouchBegan(engine::Touch* touch) { touchesBegan({touch}); }
+
+void GameLayer::heroTouchEnded(engine::Touch* touch, bool cancelled) {
+    engine::IntrusivePtr<engine::Touch> hold(touch);
+    touchesEnded({touch});
+    if (!heroMode_) return;
+    if (cancelled) {
+        setHeroMode(false);
+        return;
+    }
+    if (!inputEnabled_ || touch->getLocation().distance(touch->getStartLocation()) > kHeroOrderDistance) return;
+    if (board_.moveHero(toMap(touch->getLocation()))) setHeroMode(false);
 }
 
 // --- waves ------------------------------------------------------------------------
@@ -432,17 +475,16 @@ void GameLayer::onFirstWavePending() {
 
 void GameLayer::addWaveIcon(Vec2 point, const battle::Wave& wave, float delay) {
     WaveIcon* icon = WaveIcon::create(
-        delay, [this](WaveIcon* clicked) { onWaveIconClicked(clicked); },
-        [this](WaveIcon*) { startPendingWave(); });
-    icon->setName("waveicon");
-    // Kept inside the screen: a route may start just off the map's edge.
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    Vec2 screen = interface_->convertToNodeSpace(objects_->convertToWorldSpace(point));
-    screen.x = std::clamp(screen.x, 50.0f, visible.width - 50);
-    screen.y = std::clamp(screen.y, 50.0f, visible.height - 50);
-    icon->setPosition(screen);
-    interface_->addChild(icon, 99);
-    waveIcons_.emplace_back(icon);
+        point, [this](WaveIcon* clicked, float elapsed, float duration) { onWaveIconClicked(clicked, elapsed, duration); },
+        delay, waveCooldown_);
+    if (icon) {
+        icon->setName("waveicon");
+        interface_->addChild(icon, 99);
+        waveIcons_.emplace_back(icon);
+    } else {
+        // Without its icon the wave still comes when its countdown ends.
+        runDelayed(delay, [this] { if (!isFinished() && WaveGenerator::shared().isPending()) startPendingWave(); });
+    }
     battle::gameReports().tutorialEvent("level_waveicon" + std::to_string(wave.index));
     if (firstWaveIconPending_) {
         firstWaveIconPending_ = false;
@@ -451,14 +493,32 @@ void GameLayer::addWaveIcon(Vec2 point, const battle::Wave& wave, float delay) {
 }
 
 void GameLayer::startOpeningMove(const Vec2& routeStart) {
-    // The viewport keeps itself over the map, so the look along the map is a
-    // pause of the same length; then the player takes over.
-    (void)routeStart;
+    // The camera shows the end of the map where the enemies enter, then swings
+    // to the other end; the player takes over when it stops.
+    const float s = scroller_->getTargetScale();
+    const float visibleHeight = scroller_->getViewSize().height;
+    const float low = visibleHeight - mapSize().height * s;
+    const Vec2 from(0, routeStart.y / s > visibleHeight / 2 ? low : 0);
+    const Vec2 to(0, from.y < 0 ? 0 : low);
+    scroller_->scrollTo(from, s);
+    // The viewport sets its own position every frame, so the move runs on a stand-in that update() follows.
+    cameraMove_ = engine::Node::create();
+    cameraMove_->setPosition(from);
+    addChild(cameraMove_.get());
     const int level = board_.levelIndex();
-    runAction(engine::Sequence::create(engine::DelayTime::create(1.0f), engine::CallFunc::create([this, level] {
-        enableNormalInput();
-        battle::gameReports().tutorialEvent("level" + std::to_string(level) + "_enter");
-    })));
+    cameraMove_->runAction(engine::Sequence::create(
+        engine::DelayTime::create(kOpeningMovePause), engine::EaseInOut::create(engine::MoveTo::create(kOpeningMoveTime, to), 2),
+        engine::CallFunc::create([this, level] {
+            followCameraMove();
+            cameraMove_ = nullptr;  // the stand-in leaves the tree next
+            if (!isFinished()) enableNormalInput();
+            battle::gameReports().tutorialEvent("level" + std::to_string(level) + "_enter");
+        }),
+        engine::RemoveSelf::create()));
+}
+
+void GameLayer::followCameraMove() {
+    if (cameraMove_) scroller_->scrollTo(cameraMove_->getPosition(), scroller_->getTargetScale());
 }
 
 int GameLayer::earlyStartBonus(int maxBonus, float elapsed, float duration) {
@@ -467,8 +527,8 @@ int GameLayer::earlyStartBonus(int maxBonus, float elapsed, float duration) {
     return static_cast<int>(static_cast<float>(maxBonus) * (1 - used));
 }
 
-void GameLayer::onWaveIconClicked(WaveIcon* icon) {
-    const int bonus = earlyStartBonus(maxEarlyStartBonus_, icon->elapsed(), icon->duration());
+void GameLayer::onWaveIconClicked(WaveIcon* icon, float elapsed, float duration) {
+    const int bonus = earlyStartBonus(maxEarlyStartBonus_, elapsed, duration);
     if (bonus > 0) {
         ScoreCounter::shared().add(ScoreCounter::kGold, bonus, false);
         showScorePopup(bonus, icon->getPosition());
@@ -492,7 +552,7 @@ void GameLayer::removeWaveIcons() {
 }
 
 void GameLayer::revealWaveIcons() {
-    for (auto& icon : waveIcons_) icon->setVisible(true);
+    for (auto& icon : waveIcons_) icon->reveal();
 }
 
 void GameLayer::onWaveStarted() {
@@ -530,7 +590,23 @@ void GameLayer::onUnitKilled(Unit* unit) {
 }
 
 void GameLayer::onUnitCreated(Unit* unit) {
-    if (unit && unit->kind() == Unit::kTower) battle::gameReports().tutorialEvent("level_buildtower");
+    if (!unit) return;
+    if (unit->kind() == Unit::kTower) battle::gameReports().tutorialEvent("level_buildtower");
+    const std::string name = unit->getName();
+    if (name.empty() || !descriptionExists("ini/unitinfo/" + name + ".xml")) return;
+    UserData& data = UserData::shared();
+    if (data.getBool("showunitinfo_" + name, false)) return;
+    int count = 0;
+    for (const auto& child : interface_->getChildren())
+        if (child->getName() == "unitinfo") ++count;
+    UnitInfo* icon = UnitInfo::create(name, count);
+    if (!icon) return;
+    icon->setPosition(interface_->convertToNodeSpace(objects_->convertToWorldSpace(unit->getPosition())));
+    interface_->addChild(icon, 98);
+    icon->runEvent("appearance");
+    data.setBool("showunitinfo_" + name, true);
+    const std::string known = data.getString("createdunits", "");
+    data.setString("createdunits", known.empty() ? name : known + "," + name);
 }
 
 void GameLayer::onPlayerDamaged() {
@@ -571,6 +647,10 @@ void GameLayer::onKeyReleased(engine::KeyCode key) {
     using engine::KeyCode;
     ScoreCounter& counter = ScoreCounter::shared();
     const int code = static_cast<int>(key);
+    if (key == KeyCode::Escape) {
+        openPause();
+        return;
+    }
     if (code >= static_cast<int>(KeyCode::Num0) && code <= static_cast<int>(KeyCode::Num9)) {
         timeScale_ = static_cast<float>(code - static_cast<int>(KeyCode::Num0));
     } else {
@@ -615,6 +695,7 @@ void GameLayer::onExit() {
 
 void GameLayer::finishLevel(const battle::LevelResult& result) {
     const bool first = !levelResult_.has_value();
+    setHeroMode(false);
     levelResult_ = result;
     const bool victory = result.livesLeft > 0;
     menuCreateTower_->close();
@@ -634,10 +715,19 @@ void GameLayer::finishLevel(const battle::LevelResult& result) {
     runDelayed(1.0f, [this, victory] {
         levelEndShown_ = true;
         unscheduleUpdate();
-        battlescene::LevelOutcome outcome;
-        outcome.victory = victory;
-        outcome.stars = levelResult_->stars;
-        outcome.livesLeft = levelResult_->livesLeft;
-        battlescene::levelEndScreen().show(*this, outcome);
+        const int stars = levelResult_->stars;
+        const int award = battlescene::levelAward(board_.levelIndex(), stars, board_.gameMode() == GameBoard::kHard);
+        VictoryMenu* menu = VictoryMenu::create(victory, award, stars);
+        if (!menu) return;
+        battlescene::pushOverBattle(menu);
+        // On the menu: the battle below no longer runs its timers.
+        menu->runAction(engine::Sequence::create(engine::DelayTime::create(4.9f), engine::CallFunc::create([] {
+            battle::gameReports().tutorialEvent("level_stat_didshow");
+        })));
     });
+}
+
+void GameLayer::openPause() {
+    if (isFinished() || !battleMenu_->isEnabled() || !battleMenu_->isVisible() || !isRunning()) return;
+    if (GamePauseLayer* pause = GamePauseLayer::create()) battlescene::pushOverBattle(pause);
 }

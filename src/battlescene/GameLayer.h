@@ -34,6 +34,11 @@ public:
     static constexpr float kMaxScale = 2.5f;
     static constexpr float kDefaultWaveCooldown = 20;
     static constexpr float kUnitPickRadius = 50;
+    // A touch in hero command mode that moved at most this far is a move order.
+    static constexpr float kHeroOrderDistance = 100;
+    // The camera's look along the map at the start: a pause, then the move.
+    static constexpr float kOpeningMovePause = 0.5f;
+    static constexpr float kOpeningMoveTime = 0.5f;
     // The longest step the board takes: a fast game splits its frames into steps this long.
     static constexpr float kMaxBoardStep = 1.0f / 60;
 
@@ -80,9 +85,20 @@ public:
     void offerBonusItem(const std::string& itemName, const engine::Vec2& mapPoint,
                         std::function<void(const std::string&)> used);
     bool hasPendingItem() const { return pendingItem_.has_value(); }
-    void onWaveIconClicked(WaveIcon* icon);
+    void onWaveIconClicked(WaveIcon* icon, float elapsed, float duration);
+    // The pause dialog, while the battle menu is up.
+    void openPause();
     // The tower menu's tower was upgraded into `next` or sold (next null).
     void onTowerReplaced(Unit* old, Unit* next);
+
+    // Hero command mode: the hero is selected and the next tap on a road sends
+    // it there. Input then comes one touch at a time.
+    bool isHeroMode() const { return heroMode_; }
+    void setHeroMode(bool on);
+    void toggleHeroMode() { setHeroMode(!heroMode_); }
+    // One touch as the hero mode's listener delivers it.
+    void heroTouchBegan(engine::Touch* touch);
+    void heroTouchEnded(engine::Touch* touch, bool cancelled);
 
     // Touch handling, as the all-at-once listener delivers it.
     void touchesBegan(const std::vector<engine::Touch*>& touches);
@@ -129,13 +145,16 @@ protected:
 private:
     void buildInterface();
     void startOpeningMove(const engine::Vec2& routeStart);
+    void followCameraMove();
     void enableNormalInput();
     void disableInput();
+    // Makes `listener` the one touch listener registered.
+    void listenTo(engine::EventListener* listener);
+    bool heroCanTakeOrders();
     void showTapMark(const engine::Vec2& screenPoint);
     void usePendingBonusItem();
     void removeWaveIcons();
     void startPendingWave();
-    void updateHud();
     void addDecorations(const pugi::xml_node& mapRoot);
     void readGameParams();
     void setFireVisible(bool visible);
@@ -162,6 +181,9 @@ private:
     std::vector<engine::IntrusivePtr<WaveIcon>> waveIcons_;
     bool firstWaveIconPending_ = true;
     engine::IntrusivePtr<engine::EventListenerTouchAllAtOnce> touchListener_;
+    engine::IntrusivePtr<engine::EventListenerTouchOneByOne> heroTouchListener_;
+    bool heroMode_ = false;
+    engine::IntrusivePtr<engine::Node> cameraMove_;  // while the opening move runs
     engine::IntrusivePtr<engine::EventListenerKeyboard> keyListener_;
     struct PendingItem {
         std::string name;

@@ -3,6 +3,7 @@
 #include "battle/common/BattleRandom.h"
 #include "battlescene/GameLayer.h"
 #include "battlescene/MenuTower.h"
+#include "battlescene/ScoresNode.h"
 #include "battlescene/TowerPlace.h"
 #include "engine/Director.h"
 #include "ml/resources/AudioEngine.h"
@@ -26,6 +27,7 @@ bool GameScene::initWithLevel(int levelIndex, int gameMode) {
     if (!layer_) return false;
     setMainLayer(layer_.get());
     setShadowResource("images/square.png");
+    addScores();
     layer_->board().loadLevel(levelIndex, gameMode);
     playBattleMusic();
     return true;
@@ -34,6 +36,13 @@ bool GameScene::initWithLevel(int levelIndex, int gameMode) {
 void GameScene::playBattleMusic() {
     const int k = 1 + battle::randomInt() % 3;
     AudioEngine::shared().playMusic(xmlLoader::macros::parse("##music_battle" + std::to_string(k) + "##"));
+}
+
+void GameScene::addScores() {
+    if (scores_) scores_->removeFromParent();
+    scores_ = ScoresNode::create();
+    scores_->setPosition(0, engine::Director::getInstance()->getVisibleSize().height);
+    addChild(scores_.get(), kScoresZ);
 }
 
 void GameScene::restart() {
@@ -52,6 +61,7 @@ void GameScene::restart() {
     if (!layer_) return;
     layer_->setCreepTotal(creeps);
     setMainLayer(layer_.get());
+    addScores();
     layer_->board().loadLevel(levelIndex_, gameMode_);
     playBattleMusic();
 }

@@ -5,15 +5,18 @@
 #include "ml/widgets/SmartScene.h"
 
 class GameLayer;
+class ScoresNode;
 
 class GameScene : public SmartScene {
 public:
+    static constexpr int kScoresZ = 9;
     // nullptr when the battle layer cannot be made.
     static GameScene* create(int levelIndex, int gameMode);
 
     int levelIndex() const { return levelIndex_; }
     int gameMode() const { return gameMode_; }
     GameLayer* gameLayer() const { return layer_.get(); }
+    ScoresNode* scores() const { return scores_.get(); }
     void restart();
 
 protected:
@@ -22,8 +25,10 @@ protected:
 
 private:
     void playBattleMusic();
+    void addScores();
 
     int levelIndex_ = 0;
     int gameMode_ = 0;
     engine::IntrusivePtr<GameLayer> layer_;
+    engine::IntrusivePtr<ScoresNode> scores_;
 };

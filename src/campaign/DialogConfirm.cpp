@@ -1,6 +1,6 @@
 #include "campaign/DialogConfirm.h"
 
-#include "campaign/ProgressKeys.h"
+#include "ml/store/ProgressKeys.h"
 #include "engine/Log.h"
 #include "ml/store/UserData.h"
 #include "ml/widgets/mlMenuItem.h"

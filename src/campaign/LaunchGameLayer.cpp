@@ -1,7 +1,7 @@
 #include "campaign/LaunchGameLayer.h"
 
 #include "campaign/CampaignSeams.h"
-#include "campaign/ProgressKeys.h"
+#include "ml/store/ProgressKeys.h"
 #include "engine/ActionsInstant.h"
 #include "engine/ActionsInterval.h"
 #include "engine/Director.h"

@@ -11,7 +11,7 @@
 #include "campaign/LaunchGameLayer.h"
 #include "campaign/MapPath.h"
 #include "campaign/MapScene.h"
-#include "campaign/ProgressKeys.h"
+#include "ml/store/ProgressKeys.h"
 #include "campaign/RateMe.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"

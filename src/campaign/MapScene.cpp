@@ -1,6 +1,7 @@
 #include "campaign/MapScene.h"
 
 #include "battle/economy/ScoreCounter.h"
+#include "battlescene/ScoreLayer.h"
 #include "campaign/MapLayer.h"
 #include "campaign/RateMe.h"
 #include "engine/Log.h"
@@ -34,10 +35,10 @@ bool MapScene::initMap() {
     setMainLayer(map_.get());
     setShadowResource("images/square.png");
 
-    strip_ = LayerExt::create();
+    if (!descriptionExists(kCurrencyStrip))
+        engine::log(std::string("map: currency strip not found [") + kCurrencyStrip + "]");
+    strip_ = ScoreLayer::create(kCurrencyStrip);
     strip_->setName("scores");
-    if (descriptionExists(kCurrencyStrip)) strip_->load(kCurrencyStrip);
-    else engine::log(std::string("map: currency strip not found [") + kCurrencyStrip + "]");
     pushLayer(strip_.get(), false);
     refreshCurrencies();
 

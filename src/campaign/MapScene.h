@@ -8,6 +8,7 @@
 #include "ml/widgets/SmartScene.h"
 
 class MapLayer;
+class ScoreLayer;
 
 class MapScene : public SmartScene {
 public:
@@ -19,8 +20,8 @@ public:
     static void setDailyAwardHook(EntryHook hook);
 
     MapLayer* getMapLayer() const { return map_.get(); }
-    LayerExt* getCurrencyStrip() const { return strip_.get(); }
-    // The strip's texts "scores_<k>" show the amounts.
+    ScoreLayer* getCurrencyStrip() const { return strip_.get(); }
+    // The strip's texts "scores_<k>" show the amounts (the strip follows its own three itself).
     void refreshCurrencies();
 
     void onEnter() override;
@@ -33,5 +34,5 @@ protected:
 
 private:
     engine::IntrusivePtr<MapLayer> map_;
-    engine::IntrusivePtr<LayerExt> strip_;
+    engine::IntrusivePtr<ScoreLayer> strip_;
 };

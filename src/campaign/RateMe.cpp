@@ -1,6 +1,6 @@
 #include "campaign/RateMe.h"
 
-#include "campaign/ProgressKeys.h"
+#include "ml/store/ProgressKeys.h"
 #include "ml/store/UserData.h"
 #include "platform/ServicePlugin.h"
 

@@ -82,15 +82,22 @@ void TitleLayer::onEnter() {
 }
 
 void TitleLayer::startLoading() {
-    TitleLoader* loader = TitleLoader::create(textures_, atlases_, [this] {
-        // Not from inside the loader's own update: it is about to be removed.
+    // Not from inside the loader's own callback: the loader is about to be removed.
+    auto finished = engine::whileAlive(lifeToken().watch(), [this] {
         scheduleOnce([this](float) { loadingDone(); }, 0, "title.done");
     });
+    LayerLoader* loader = LayerLoader::create(textures_, finished);
+    if (!loader) {
+        finished();
+        return;
+    }
+    loader->addAtlases(atlases_);
     loader->setTag(kLoaderTag);
     loader->setName("loading");
     auto found = getParamCollection().find("loadbar_pos");
     if (found != getParamCollection().end()) loader->setPosition(xmlvalues::toPoint(found->second));
     addChild(loader, 10);
+    if (loader->isDone()) finished();  // nothing to load
 }
 
 void TitleLayer::loadingDone() {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "campaign/TitleLoader.h"
+#include "battlescene/LayerLoader.h"
 #include "ml/widgets/LayerExt.h"
 
 class TitleLayer : public LayerExt {
@@ -17,7 +17,7 @@ public:
     static std::string descriptionPath(const std::string& languageCode);
 
     const std::vector<std::string>& getTextures() const { return textures_; }
-    const std::vector<TitleLoader::Atlas>& getAtlases() const { return atlases_; }
+    const std::vector<LayerLoader::Atlas>& getAtlases() const { return atlases_; }
     bool isLoaded() const { return loaded_; }
 
     bool loadXmlEntity(const std::string& tag, const pugi::xml_node& element) override;
@@ -35,7 +35,7 @@ private:
     void openMap();
 
     std::vector<std::string> textures_;
-    std::vector<TitleLoader::Atlas> atlases_;
+    std::vector<LayerLoader::Atlas> atlases_;
     bool loadingStarted_ = false;
     bool loaded_ = false;
     bool mapShown_ = false;

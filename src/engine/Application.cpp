@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/Director.h"
+#include "engine/TextureCache.h"
 #include "engine/EventDispatcher.h"
 #include "engine/InputTranslator.h"
 #include "engine/Log.h"
@@ -159,7 +160,6 @@ int Application::run() {
     auto nextFrame = clock::now();
     uint64_t frames = 0;
     double elapsed = 0;
-    auto lastFrame = clock::now();
     while (!director->isEnded()) {
         if (frameHook_) {
             frameHook_(elapsed);
@@ -174,14 +174,14 @@ int Application::run() {
         if (director->isEnded()) break;
 
         const double interval = director->getAnimationInterval();
+        // A headless run plays fixed steps: textures loading in the background
+        // arrive by the next frame, so the same run always gives the same frames.
+        if (headless_)
+            if (TextureCache* textures = director->getTextureCache()) textures->waitForAsyncLoads();
         director->mainLoop(headless_ ? static_cast<float>(interval) : 0.0f);
-        if (headless_) {
-            elapsed += interval;
-        } else {
-            const auto now = clock::now();
-            elapsed += std::chrono::duration<double>(now - lastFrame).count();
-            lastFrame = now;
-        }
+        // The time the frame gave the game, not the wall clock: a slow frame
+        // (loading, a busy machine) advances the game by less than it took.
+        elapsed += headless_ ? interval : director->getDeltaTime();
         ++frames;
         if (frameLimit_ && frames >= frameLimit_) break;
 

@@ -45,7 +45,8 @@ public:
     void setFrameLimit(uint64_t frames) { frameLimit_ = frames; }
     void setScreenshotPath(const std::string& path) { screenshotPath_ = path; }
     // Called at the start of every frame, before the window's events are read,
-    // with the frame time elapsed since the loop began (unscaled seconds).
+    // with the game time elapsed since the loop began: the frames' delta times,
+    // unscaled, which lag the wall clock when frames come slowly.
     void setFrameHook(std::function<void(double elapsed)> hook) { frameHook_ = std::move(hook); }
     // What run() returns once the loop ends (0 unless set).
     void setExitCode(int code) { exitCode_ = code; }

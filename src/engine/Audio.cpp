@@ -135,23 +135,11 @@ int Audio::Impl::channelOf(int id) const {
 }
 
 namespace {
-Audio* instance = nullptr;
-
 // The mixer marks a channel paused with the current tick count, so a pause in
 // the very first millisecond after start-up would read as "not paused".
 void waitForFirstTick() {
     while (SDL_GetTicks() == 0) SDL_Delay(1);
 }
-}
-
-Audio* Audio::getInstance() {
-    if (!instance) instance = new Audio();
-    return instance;
-}
-
-void Audio::destroyInstance() {
-    delete instance;
-    instance = nullptr;
 }
 
 Audio::Audio() : impl_(new Impl) {}

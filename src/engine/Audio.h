@@ -4,13 +4,15 @@
 // (a server, a CI machine) every call does nothing and one log line says so.
 #include <string>
 
+#include "engine/Singlton.h"
+
 namespace engine {
 
-class Audio {
+class Audio : public Singlton<Audio> {
 public:
-    static Audio* getInstance();
-    // Closes the device and frees every sound (at exit, and in tests).
-    static void destroyInstance();
+    // The engine's name for shared(), as a pointer. destroyInstance() closes
+    // the device and frees every sound (at exit, and in tests).
+    static Audio* getInstance() { return &shared(); }
 
     bool isAvailable() const;
 
@@ -39,6 +41,7 @@ public:
     float getBackgroundMusicVolume() const;
 
 private:
+    friend class Singlton<Audio>;
     Audio();
     ~Audio();
     struct Impl;

@@ -14,18 +14,12 @@
 
 namespace engine {
 namespace {
-Director* instance = nullptr;
 constexpr int kActionManagerPriority = -1000;  // actions move nodes before anyone else updates
 }
 
-Director* Director::getInstance() {
-    if (!instance) instance = new Director();
-    return instance;
-}
-
 void Director::destroyInstance() {
-    if (!instance) return;
-    Director* d = instance;
+    Director* d = existing();
+    if (!d) return;
     if (d->runningScene_) {
         d->runningScene_->onExitTransitionDidStart();
         d->runningScene_->onExit();
@@ -38,8 +32,7 @@ void Director::destroyInstance() {
     d->actionManager_->removeAllActions();
     d->scheduler_->unscheduleAll();
     AutoreleasePool::shared().drain();
-    delete d;
-    instance = nullptr;
+    Singlton<Director>::destroyInstance();
 }
 
 Director::Director()
@@ -172,6 +165,7 @@ void Director::updateOnly(float dt) {
     deltaTime_ = dt;
     if (!paused_) scheduler_->update(dt);
     if (nextScene_) setNextScene();
+    ++updates_;
 }
 
 void Director::drawScene(bool present) {

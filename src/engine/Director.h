@@ -8,6 +8,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/IntrusivePtr.h"
+#include "engine/Singlton.h"
 
 namespace engine {
 
@@ -19,10 +20,11 @@ class Scheduler;
 class TextureCache;
 class View;
 
-class Director {
+class Director : public Singlton<Director> {
 public:
-    static Director* getInstance();
-    // Tears the process-wide director down (tests use it to start clean).
+    // The engine's name for shared(), as a pointer.
+    static Director* getInstance() { return &shared(); }
+    // Ends the scenes, actions and timers, then drops the director.
     static void destroyInstance();
 
     // --- scenes -------------------------------------------------------------
@@ -52,6 +54,8 @@ public:
     float getTimeScale() const;
     float getDeltaTime() const { return deltaTime_; }
     uint64_t getTotalFrames() const { return totalFrames_; }
+    // Counts scheduler steps (also while paused, and in tests that only update).
+    uint64_t getUpdateCount() const { return updates_; }
     // Longest step a frame may take; longer stalls (a debugger, a dragged window) are clamped.
     static constexpr float kMaxDeltaTime = 0.2f;
 
@@ -80,6 +84,7 @@ public:
     void drawScene(bool present = true);
 
 private:
+    friend class Singlton<Director>;
     Director();
     ~Director();
     void setNextScene();
@@ -106,6 +111,7 @@ private:
     float deltaTime_ = 0;
     bool resetDeltaTime_ = true;
     uint64_t totalFrames_ = 0;
+    uint64_t updates_ = 0;
     std::chrono::steady_clock::time_point lastFrame_;
 };
 

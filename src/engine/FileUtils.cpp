@@ -12,11 +12,6 @@ namespace fs = std::filesystem;
 
 namespace engine {
 
-FileUtils* FileUtils::getInstance() {
-    static FileUtils instance;
-    return &instance;
-}
-
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_ = paths;
     cache_.clear();

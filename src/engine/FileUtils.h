@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/Singlton.h"
+
 namespace engine {
 
-class FileUtils {
+class FileUtils : public Singlton<FileUtils> {
 public:
-    static FileUtils* getInstance();
+    // The engine's name for shared(), as a pointer.
+    static FileUtils* getInstance() { return &shared(); }
 
     // Folders searched in order; relative ones are taken from the resource root.
     void setSearchPaths(const std::vector<std::string>& paths);
@@ -40,6 +43,7 @@ public:
     void purgeCachedEntries() { cache_.clear(); }
 
 private:
+    friend class Singlton<FileUtils>;
     FileUtils() = default;
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;

@@ -84,8 +84,9 @@ int Renderer::flush(RenderDevice& device) {
         device.setClip(clip < 0 ? nullptr : &clips_[clip]);
     };
 
-    // After a sort, merge neighbours that share state into one batch of indices.
-    std::vector<int> merged;
+    // Neighbours that share state go in one call. Each call gets only the
+    // vertices its indices reach: the device looks at every vertex it is given.
+    std::vector<int> batch;
     size_t i = 0;
     while (i < commands_.size()) {
         const Command& c = commands_[i];
@@ -97,23 +98,26 @@ int Renderer::flush(RenderDevice& device) {
             continue;
         }
         size_t j = i + 1;
-        int count = c.indexCount;
         while (j < commands_.size() && commands_[j].kind == Command::Kind::Triangles &&
-               commands_[j].texture == c.texture && commands_[j].blend == c.blend && commands_[j].clip == c.clip) {
-            count += commands_[j].indexCount;
+               commands_[j].texture == c.texture && commands_[j].blend == c.blend && commands_[j].clip == c.clip)
             ++j;
+        int low = static_cast<int>(vertices_.size()), high = -1;
+        for (size_t k = i; k < j; ++k) {
+            const int* first = indices_.data() + commands_[k].firstIndex;
+            for (const int* index = first; index != first + commands_[k].indexCount; ++index) {
+                low = std::min(low, *index);
+                high = std::max(high, *index);
+            }
         }
-        const int* indices = indices_.data() + c.firstIndex;
-        if (j > i + 1) {
-            merged.clear();
-            for (size_t k = i; k < j; ++k)
-                merged.insert(merged.end(), indices_.begin() + commands_[k].firstIndex,
-                              indices_.begin() + commands_[k].firstIndex + commands_[k].indexCount);
-            indices = merged.data();
+        batch.clear();
+        for (size_t k = i; k < j; ++k) {
+            const int* first = indices_.data() + commands_[k].firstIndex;
+            for (const int* index = first; index != first + commands_[k].indexCount; ++index) batch.push_back(*index - low);
         }
-        device.drawTriangles(c.texture, c.blend, vertices_.data(), static_cast<int>(vertices_.size()), indices, count);
+        device.drawTriangles(c.texture, c.blend, vertices_.data() + low, high - low + 1, batch.data(),
+                             static_cast<int>(batch.size()));
         ++stats_.drawCalls;
-        stats_.triangles += count / 3;
+        stats_.triangles += static_cast<int>(batch.size()) / 3;
         i = j;
     }
     device.setClip(nullptr);

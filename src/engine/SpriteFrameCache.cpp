@@ -8,11 +8,6 @@
 
 namespace engine {
 
-SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache instance;
-    return &instance;
-}
-
 std::unique_ptr<SpriteFrameCache> SpriteFrameCache::createPrivate() {
     return std::unique_ptr<SpriteFrameCache>(new SpriteFrameCache());
 }

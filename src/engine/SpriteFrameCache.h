@@ -9,13 +9,15 @@
 #include <unordered_set>
 
 #include "engine/IntrusivePtr.h"
+#include "engine/Singlton.h"
 #include "engine/SpriteFrame.h"
 
 namespace engine {
 
-class SpriteFrameCache {
+class SpriteFrameCache : public Singlton<SpriteFrameCache> {
 public:
-    static SpriteFrameCache* getInstance();
+    // The engine's name for shared(), as a pointer.
+    static SpriteFrameCache* getInstance() { return &shared(); }
     // A cache apart from the shared one: it holds only what is loaded into it.
     static std::unique_ptr<SpriteFrameCache> createPrivate();
 
@@ -36,6 +38,7 @@ public:
     const std::unordered_map<std::string, IntrusivePtr<SpriteFrame>>& getSpriteFrames() const { return frames_; }
 
 private:
+    friend class Singlton<SpriteFrameCache>;
     SpriteFrameCache() = default;
     bool addFromText(const std::string& plist, const std::string& text, Texture* texture);
 

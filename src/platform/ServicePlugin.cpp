@@ -17,11 +17,6 @@ const std::string kConnectedKey = "playServesesIsWasConnected";
 const std::string kOfferwallKey = "tappoints";
 constexpr int kOfferwallCurrency = 1;
 
-std::unique_ptr<ServicePlugin>& instance() {
-    static std::unique_ptr<ServicePlugin> shared;
-    return shared;
-}
-
 int parseInt(const std::string& text) {
     int value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
@@ -34,14 +29,6 @@ std::string folderOfExecutable() {
     return ec ? std::string() : exe.parent_path().string();
 }
 }  // namespace
-
-ServicePlugin& ServicePlugin::shared() {
-    auto& shared = instance();
-    if (!shared) shared.reset(new ServicePlugin());
-    return *shared;
-}
-
-void ServicePlugin::destroyInstance() { instance().reset(); }
 
 ServicePlugin::ServicePlugin()
     : memoryStore_(std::make_unique<MemoryKeyValueStore>()),

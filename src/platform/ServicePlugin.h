@@ -8,13 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/Singlton.h"
 #include "platform/KeyValueStore.h"
 
-class ServicePlugin {
+// Answers still on their way when destroyInstance() runs are dropped with it.
+class ServicePlugin : public engine::Singlton<ServicePlugin> {
 public:
-    static ServicePlugin& shared();
-    // Drops the instance; answers still on their way are dropped with it (tests).
-    static void destroyInstance();
 
     // --- wiring (the launch sets these before init) --------------------------
     // The persistent keys; nullptr goes back to keys kept in memory. Not owned.
@@ -100,6 +99,7 @@ public:
     ~ServicePlugin();
 
 private:
+    friend class engine::Singlton<ServicePlugin>;
     ServicePlugin();
     // Runs `fn` on the main thread after `delay` seconds, unless this instance is gone by then.
     void later(float delay, std::function<void()> fn);

@@ -9,11 +9,6 @@
 #include "platform/JsonText.h"
 
 namespace {
-std::unique_ptr<mlStatistic>& instance() {
-    static std::unique_ptr<mlStatistic> shared;
-    return shared;
-}
-
 std::string jsonLine(const std::string& event, const mlStatistic::Params& params) {
     std::string line = "{\"event\":" + jsonQuoted(event) + ",\"params\":{";
     bool first = true;
@@ -26,14 +21,6 @@ std::string jsonLine(const std::string& event, const mlStatistic::Params& params
     return line;
 }
 }  // namespace
-
-mlStatistic& mlStatistic::shared() {
-    auto& shared = instance();
-    if (!shared) shared.reset(new mlStatistic());
-    return *shared;
-}
-
-void mlStatistic::destroyInstance() { instance().reset(); }
 
 std::string mlStatistic::filePath() {
     return engine::FileUtils::getInstance()->getWritablePath() + "analytics.jsonl";

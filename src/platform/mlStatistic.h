@@ -6,13 +6,12 @@
 #include <map>
 #include <string>
 
-class mlStatistic {
+#include "engine/Singlton.h"
+
+// destroyInstance() drops whatever it had accumulated.
+class mlStatistic : public engine::Singlton<mlStatistic> {
 public:
     using Params = std::map<std::string, std::string>;
-
-    static mlStatistic& shared();
-    // Drops the instance with whatever it had accumulated (tests).
-    static void destroyInstance();
 
     // Merges `params` into the event's accumulated parameters (later values
     // win); with `push` the event goes out at once and is forgotten.
@@ -26,6 +25,7 @@ public:
     static std::string filePath();
 
 private:
+    friend class engine::Singlton<mlStatistic>;
     mlStatistic() = default;
     std::map<std::string, Params> events_;
 };

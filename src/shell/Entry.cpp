@@ -18,13 +18,16 @@
 #include "engine/View.h"
 #include "battle/board/GameBoard.h"
 #include "campaign/AutoPlayer.h"
+#include "battlescene/BattleExits.h"
 #include "campaign/CampaignSeams.h"
+#include "campaign/MapScene.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
 #include "shell/InputScript.h"
 #include "shell/Launch.h"
 #include "shell/LevelLauncher.h"
 #include "shell/Previewer.h"
+#include "shell/Services.h"
 #include "shell/Settings.h"
 #include "ml/resources/Language.h"
 #include "ml/store/UserData.h"
@@ -132,11 +135,14 @@ int runGame(const std::vector<std::string>& args) {
         hooks.launch = [&] {
             launchSequence(LaunchOptions{exeFolder, options.storeFails});
             // The mode-select dialog starts its level here.
-            campaign::LevelStarter::set([](int level, int mode) {
-                loadBattleAtlases();
-                if (engine::Scene* battle = createBattleScene(level, mode))
-                    engine::Director::getInstance()->replaceScene(battle);
-            });
+            campaign::LevelStarter::set(startLevel);
+            // The battle's pause and level-end screens lead back to the map, also
+            // after a battle opened straight from the command line.
+            battlescene::BattleExits exits;
+            exits.toMap = [] {
+                if (MapScene* map = MapScene::create()) engine::Director::getInstance()->replaceScene(map);
+            };
+            battlescene::setBattleExits(std::move(exits));
         };
         hooks.firstScene = createFirstScene;
         hooks.localize = [](const std::string& key) { return Language::shared().string(key); };
@@ -171,7 +177,7 @@ int runGame(const std::vector<std::string>& args) {
                 if (gameLaunch) gameLaunch();
                 prepareBattle();
             };
-            hooks.firstScene = [&options] { return createBattleScene(options.level, options.mode); };
+            hooks.firstScene = [&options] { return createLevelScene(options.level, options.mode); };
         }
         if (options.autoplay) {
             // The game starts as usual; the automatic player takes over once the map shows.
@@ -191,8 +197,8 @@ int runGame(const std::vector<std::string>& args) {
         engine::seedRandom(static_cast<unsigned>(std::time(nullptr)));
         result = app->run();
         previewer.reset();  // it holds the scene, which must go before the director
-        engine::Director::destroyInstance();
-        engine::Audio::destroyInstance();
+        app.reset();        // its exit steps still ask the language for its listener
+        shutdownServices();
     }
     SDL_Quit();
     return result;

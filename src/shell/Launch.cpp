@@ -1,7 +1,10 @@
 #include "shell/Launch.h"
 
+#include "battle/board/LevelTable.h"
 #include "battle/economy/ScoreCounter.h"
 #include "battle/economy/mlTowersInfo.h"
+#include "battlescene/LevelLoadingScene.h"
+#include "battlescene/LevelParams.h"
 #include "campaign/CampaignSeams.h"
 #include "campaign/MapScene.h"
 #include "campaign/TitleLayer.h"
@@ -26,8 +29,16 @@ constexpr int kSearchPathListener = 0;
 // The audio service's listeners that write the switches back.
 constexpr int kSettingsListener = 0;
 
+// The campaign screens read the level table through their own seam.
+class LevelTableInfo : public campaign::LevelInfo {
+public:
+    int entryCost(int level) const override { return LevelParams::shared().entryCost(level, false); }
+    int award(int level, int stars, bool hard) const override { return LevelParams::shared().award(level, stars, hard); }
+};
+
 engine::Scene* buildScene(const std::string& name) {
     if (name == "map") return MapScene::create();
+    if (name == "game0") return LevelLoadingScene::create(0, 0);
     if (name == "title") return createFirstScene();
     return nullptr;
 }
@@ -71,9 +82,15 @@ void launchSequence(const LaunchOptions& options) {
     registerGameTypes();
     // 5. The process-wide services, in their order; those still to come join here.
     ScoreCounter::shared();
+    battle::setLevelTable(&LevelParams::shared());
+    static LevelTableInfo levelInfo;
+    campaign::setLevelInfo(&levelInfo);
     Language::shared();
     applySearchPaths();  // the language is known now
     mlTowersInfo::shared();
+    // The towers the progress has opened (a new player's first level needs its own
+    // towers before any level has ended).
+    mlTowersInfo::shared().unlockTowers();
     DataBase::shared();
 
     EventScene::setSceneBuilder(buildScene);

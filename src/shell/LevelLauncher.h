@@ -1,8 +1,7 @@
 #pragma once
-// Opens a level's battle directly, before the campaign map and the loading
-// screen exist (kept afterwards as a developer shortcut).
+// Opens a level: its loading scene, which loads the level's atlases and then
+// gives way to the battle. The developer shortcut `--level N` starts here too.
 #include <string>
-#include <vector>
 
 namespace engine {
 class Scene;
@@ -10,14 +9,14 @@ class Scene;
 
 namespace shell {
 
-// The battle atlases, loaded in this order under their own names as aliases.
-const std::vector<std::string>& battleAtlases();
 // Whether the level has a map file.
 bool levelExists(int levelIndex);
-// Types, search paths, macros, the battle atlases and the towers the save has unlocked.
+// Types, search paths, macros, the interface atlas (which the title would have
+// read, and the loading screen shows) and the towers the save has unlocked.
 void prepareBattle();
-// The battle atlases only (a level started from the campaign map).
-void loadBattleAtlases();
-engine::Scene* createBattleScene(int levelIndex, int gameMode);
+// The level's loading scene; nullptr when it cannot be made.
+engine::Scene* createLevelScene(int levelIndex, int gameMode);
+// Replaces the running scene by the level's loading scene.
+void startLevel(int levelIndex, int gameMode);
 
 } // namespace shell

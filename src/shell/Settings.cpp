@@ -1,7 +1,7 @@
 #include "shell/Settings.h"
 
 #include "campaign/DialogConfirm.h"
-#include "campaign/ProgressKeys.h"
+#include "ml/store/ProgressKeys.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "ml/store/UserData.h"

@@ -16,8 +16,8 @@ class CampaignFixture : public WidgetFixture {
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
-        UserData::resetShared();
-        ScoreCounter::resetShared();
+        UserData::destroyInstance();
+        ScoreCounter::destroyInstance();
         RateMe::resetRun();
         writeImage("images/map.png", 3000, 1200);
         write("ini/mapscene/layer.xml", R"(<node>
@@ -62,8 +62,8 @@ protected:
         campaign::setLevelInfo(nullptr);
         campaign::LevelStarter::set(nullptr);
         mapScene_.reset();
-        UserData::resetShared();
-        ScoreCounter::resetShared();
+        UserData::destroyInstance();
+        ScoreCounter::destroyInstance();
         WidgetFixture::TearDown();
     }
 

@@ -2,7 +2,7 @@
 
 #include "CampaignFixture.h"
 #include "campaign/DialogConfirm.h"
-#include "campaign/ProgressKeys.h"
+#include "ml/store/ProgressKeys.h"
 #include "ml/xml/NodePath.h"
 
 class DialogConfirmTest : public CampaignFixture {

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "CampaignFixture.h"
 #include "campaign/DialogConfirm.h"
 #include "campaign/LaunchGameLayer.h"
-#include "campaign/ProgressKeys.h"
+#include "campaign/TitleLayer.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "ml/store/ProgressKeys.h"
 #include "engine/MenuItem.h"
 #include "ml/widgets/ScrollMenu.h"
 #include "ml/widgets/Scroller.h"
@@ -167,4 +174,36 @@ TEST_F(MapScreensTest, TouchEndKeepsTheViewAndClosingADialogGivesTheFlagsBack) {
     dialog->disappearance(true);
     director->mainLoop(1.0f / 60);
     EXPECT_TRUE(map()->getFlagsMenu()->isEnabled());
+}
+
+TEST_F(MapScreensTest, MissingDescriptionsStillGiveAUsableScreenAndSayWhichFile) {
+    std::vector<std::string> logged;
+    engine::setLogSink([&](const std::string& message, bool) { logged.push_back(message); });
+    auto saidSomethingAbout = [&](const std::string& file) {
+        for (const std::string& line : logged)
+            if (line.find(file) != std::string::npos) return true;
+        return false;
+    };
+
+    const std::filesystem::path root = engine::FileUtils::getInstance()->getResourceRoot();
+    std::filesystem::remove(root / "ini/mapscene/flag0_nonactive.xml");
+    openMap();
+    EXPECT_NE(map()->getFlag(0), nullptr);
+    EXPECT_EQ(map()->getFlag(1), nullptr);
+    EXPECT_TRUE(saidSomethingAbout("flag0_nonactive.xml"));
+
+    std::filesystem::remove(root / "ini/mapscene/layer.xml");
+    openMap();
+    ASSERT_NE(map()->getScroller(), nullptr);
+    EXPECT_TRUE(map()->getLocations().empty());
+    EXPECT_TRUE(saidSomethingAbout("ini/mapscene/layer.xml"));
+
+    // No title description: the title still loads and opens the map.
+    mapScene_.reset();
+    director->replaceScene(SmartScene::create(TitleLayer::create()));
+    for (int i = 0; i < 60 * 4 && !dynamic_cast<MapScene*>(director->getRunningScene()); ++i)
+        director->mainLoop(1.0f / 60);
+    EXPECT_NE(dynamic_cast<MapScene*>(director->getRunningScene()), nullptr);
+    EXPECT_TRUE(saidSomethingAbout("layer_short.xml"));
+    engine::setLogSink({});
 }

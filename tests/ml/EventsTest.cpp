@@ -297,15 +297,15 @@ protected:
     void writeSilence(const std::string& name) { write(name, testsounds::silentWav(0.5f)); }
 
     void advance(float seconds) {
-        auto* scheduler = engine::Director::getInstance()->getScheduler();
-        for (int i = 0, frames = static_cast<int>(seconds * 60 + 0.5f); i < frames; ++i) scheduler->update(1.0f / 60);
+        auto* director = engine::Director::getInstance();
+        for (int i = 0, frames = static_cast<int>(seconds * 60 + 0.5f); i < frames; ++i) director->updateOnly(1.0f / 60);
     }
 
     // Whether the event's loop is sounding: a second user of a looped sound
     // shares its instance, so it keeps playing after that user leaves only
     // when someone else still holds it.
     bool loopHeldByEvent() {
-        engine::Director::getInstance()->getScheduler()->update(0);  // a new frame for the audio engine
+        engine::Director::getInstance()->updateOnly(0);  // a new frame for the audio engine
         AudioEngine& audio = AudioEngine::shared();
         int id = audio.playEffect("loop.wav", true);
         if (id < 0) return false;

@@ -54,6 +54,18 @@ TEST_F(MenuItemsTest, PressLeaveReturnAndRelease) {
     EXPECT_EQ(log, "+-");
 }
 
+TEST_F(MenuItemsTest, TouchAreaIsWhereTheScaledPictureStands) {
+    // A map flag: anchored at its foot, drawn larger than its picture.
+    item->setAnchorPoint({0.5f, 0.1f});
+    item->setScale(1.5f);
+    EXPECT_EQ(item->rect(), engine::Rect(110, 191, 180, 90));
+    drag({200, 270}, {});  // the top of the picture
+    EXPECT_EQ(log, "+-!a");
+    log.clear();
+    drag({200, 185}, {});  // below its foot
+    EXPECT_EQ(log, "");
+}
+
 TEST_F(MenuItemsTest, PressDelayHoldsTheCallbackButNotTheEvents) {
     item->setDelayOnActivate(0.5f);
     drag({200, 200}, {});

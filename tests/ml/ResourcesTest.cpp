@@ -103,7 +103,7 @@ protected:
         ResourceFolder::SetUp();
         oldWritable_ = engine::FileUtils::getInstance()->getWritablePath();
         engine::FileUtils::getInstance()->setWritablePath((root_ / "save").string());
-        UserData::resetShared();
+        UserData::destroyInstance();
         oldLocale_ = std::getenv("LC_ALL") ? std::optional<std::string>(std::getenv("LC_ALL")) : std::nullopt;
         setenv("LC_ALL", "de_DE.UTF-8", 1);
         Language::destroyInstance();
@@ -111,7 +111,7 @@ protected:
 
     void TearDown() override {
         Language::destroyInstance();
-        UserData::resetShared();
+        UserData::destroyInstance();
         engine::FileUtils::getInstance()->setWritablePath(oldWritable_);
         if (oldLocale_) setenv("LC_ALL", oldLocale_->c_str(), 1);
         else unsetenv("LC_ALL");
@@ -215,7 +215,7 @@ TEST_F(LanguageTest, SetLanguageStoresSetsMacrosAndNotifies) {
     language.removeListener(5);
     language.setLanguage("ru");
     EXPECT_EQ(seen, (std::vector<std::string>{"ru", "en"}));
-    UserData::resetShared();  // the choice was saved, not only set
+    UserData::destroyInstance();  // the choice was saved, not only set
     EXPECT_EQ(storedChoice(), "ru");
     EXPECT_EQ(xmlLoader::macros::get("LOCALE"), "ru");
     EXPECT_EQ(xmlLoader::macros::get("LOCALE_DIR"), "ru/");
@@ -340,7 +340,7 @@ protected:
         ResourceFolder::TearDown();
     }
 
-    void nextFrame() { engine::Director::getInstance()->getScheduler()->update(1.0f / 60); }
+    void nextFrame() { engine::Director::getInstance()->updateOnly(1.0f / 60); }
 
     // Two seconds of silence: long enough to be still playing when checked.
     void writeWav(const std::string& name) { write(name, testsounds::silentWav(2.0f)); }

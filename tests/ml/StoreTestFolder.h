@@ -21,10 +21,10 @@ public:
         std::string pattern = (base / "velmarch-store-XXXXXX").string();
         path_ = mkdtemp(pattern.data()) ? pattern : std::string();
         engine::FileUtils::getInstance()->setWritablePath(path_);
-        UserData::resetShared();
+        UserData::destroyInstance();
     }
     ~StoreTestFolder() {
-        UserData::resetShared();
+        UserData::destroyInstance();
         engine::FileUtils::getInstance()->setWritablePath("");
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);

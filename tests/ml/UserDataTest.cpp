@@ -59,7 +59,7 @@ TEST(UserData, FirstRunStartsEmptyAndSavesTheDevice) {
     EXPECT_FALSE(folder.exists("savedata2.dat"));
 
     // The next start reads the packed copy, counts itself and backs it up.
-    UserData::resetShared();
+    UserData::destroyInstance();
     EXPECT_EQ(UserData::shared().getUInt("session_number"), 2u);
     EXPECT_EQ(UserData::shared().getString("hello"), "world");
     EXPECT_TRUE(folder.exists("savedata2.dat"));
@@ -101,7 +101,7 @@ TEST(UserData, KeysThatAreNoXmlNamesAreRefused) {
     }
     store.setString("fine_key-1.2", "kept");
     store.save();
-    UserData::resetShared();
+    UserData::destroyInstance();
     EXPECT_EQ(UserData::shared().getString("fine_key-1.2"), "kept");
 }
 
@@ -109,19 +109,19 @@ TEST(UserData, RestoresFromTheBackupWithoutRewritingIt) {
     StoreTestFolder folder;
     UserData::shared().setInt("gold", 5);
     UserData::shared().save();
-    UserData::resetShared();
+    UserData::destroyInstance();
     UserData::shared();  // a sound load writes the backup
     ASSERT_TRUE(folder.exists("savedata2.dat"));
 
     folder.remove("savedata.dat");
     ino_t backup = inodeOf(folder.file("savedata2.dat"));
-    UserData::resetShared();
+    UserData::destroyInstance();
     EXPECT_EQ(UserData::shared().getInt("gold"), 5);
     EXPECT_EQ(inodeOf(folder.file("savedata2.dat")), backup);
 
     UserData::shared().save();
     EXPECT_TRUE(folder.exists("savedata.dat"));
-    UserData::resetShared();
+    UserData::destroyInstance();
     UserData::shared();
     EXPECT_NE(inodeOf(folder.file("savedata2.dat")), backup);
 }
@@ -279,7 +279,7 @@ TEST(UserData, PlatformKeysLiveInTheSave) {
     EXPECT_EQ(keys.get("tappoints", "0"), "0");
     keys.set("tappoints", "15");
     keys.save();
-    UserData::resetShared();
+    UserData::destroyInstance();
     EXPECT_EQ(UserData::shared().getInt("tappoints"), 15);
     EXPECT_EQ(keys.get("tappoints"), "15");
     ServicePlugin::destroyInstance();
@@ -335,7 +335,7 @@ TEST(UserData, SavesSurviveBeingKilledAtAnyMoment) {
         pugi::xml_document plain;
         EXPECT_TRUE(parseXmlText(plain, folder.read("savedata.xml")));
         expectWhole(plain.child("root"), "savedata.xml");
-        UserData::resetShared();
+        UserData::destroyInstance();
         expectWhole(UserData::shared().document().child("root"), "loaded");
     }
 }
@@ -378,13 +378,13 @@ TEST(UserData, SaveFilesAreReadFromTheSaveFolderOnly) {
     folder.write("savedata.dat", "no save at all");
     folder.write("savedata2.dat", packedSave(saveText(kOurDevice, "backup")));
 
-    UserData::resetShared();
+    UserData::destroyInstance();
     EXPECT_EQ(UserData::shared().getString("where", "none"), "backup");
     folder.remove("savedata2.dat");
     folder.write("savedata.xml", saveText(kOurDevice, "plain"));
-    UserData::resetShared();
+    UserData::destroyInstance();
     EXPECT_EQ(UserData::shared().getString("where", "none"), "plain");
-    UserData::resetShared();
+    UserData::destroyInstance();
     files->setResourceRoot(oldRoot);
 }
 
@@ -414,7 +414,7 @@ TEST(UserData, AFailedPackedWriteIsReportedAndLosesNothing) {
     StoreTestFolder folder;
     UserData::shared().setInt("gold", 1);
     ASSERT_TRUE(UserData::shared().save());
-    UserData::resetShared();
+    UserData::destroyInstance();
     ASSERT_EQ(UserData::shared().getInt("gold"), 1);  // and backs it up
     folder.remove("savedata.dat");
     std::filesystem::create_directories(folder.file("savedata.dat") + "/in-the-way");
@@ -423,7 +423,7 @@ TEST(UserData, AFailedPackedWriteIsReportedAndLosesNothing) {
     UserData::shared().setInt("gold", 2);
     EXPECT_FALSE(UserData::shared().save());
     EXPECT_NE(log.lines.find(folder.file("savedata.dat")), std::string::npos) << log.lines;
-    UserData::resetShared();
+    UserData::destroyInstance();
     EXPECT_EQ(UserData::shared().getInt("gold"), 2);
     EXPECT_EQ(UserData::shared().getUInt("session_number"), 3u);
 }
@@ -441,7 +441,7 @@ TEST(UserData, ALeftoverTemporaryFileBlocksNothing) {
     EXPECT_EQ(readPackedDocument(folder.file("savedata.dat"), "savedata.xml")
                   ->child("root").child("gold").attribute("value").as_int(),
               2);
-    UserData::resetShared();
+    UserData::destroyInstance();
     EXPECT_EQ(UserData::shared().getInt("gold"), 2);
 }
 

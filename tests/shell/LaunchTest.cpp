@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "campaign/ProgressKeys.h"
+#include "ml/store/ProgressKeys.h"
 #include "engine/FileUtils.h"
 #include "ml/WidgetFixture.h"
 #include "ml/resources/Language.h"
@@ -79,6 +79,6 @@ TEST_F(LaunchTest, FullScreenTwiceRestoresTheChoiceAndAsksTwice) {
     EXPECT_EQ(macros::get("fullscreen"), "on");
     EXPECT_EQ(scene->getLevels().size(), 3u);
     // Saved at once: a fresh load of the store sees it.
-    UserData::resetShared();
+    UserData::destroyInstance();
     EXPECT_EQ(UserData::shared().getString(progress::kUseFullscreen), "yes");
 }

@@ -11,6 +11,7 @@
 #include "battle/board/LevelTable.h"
 #include "battle/common/NameList.h"
 #include "battle/economy/ScoreCounter.h"
+#include "battle/units/HeroPath.h"
 #include "battle/units/Targeting.h"
 #include "battle/units/Unit.h"
 #include "battle/waves/WaveGenerator.h"
@@ -438,6 +439,7 @@ void GameBoard::clear() {
     delayed_.clear();
     routeUnit_.reset();
     hero_.reset();
+    heroTarget_ = engine::Vec2();
     base_.reset();
     places_.clear();
     // Bonus drops still scheduled for the old level are dropped.
@@ -518,6 +520,17 @@ bool GameBoard::isBullet(Unit* unit) { return unit->isBullet(); }
 
 bool GameBoard::isDying(Unit* unit) const {
     return std::any_of(dying_.begin(), dying_.end(), [unit](const auto& u) { return u.get() == unit; });
+}
+
+bool GameBoard::moveHero(const engine::Vec2& target) {
+    IntrusivePtr<Unit> hero = hero_;
+    if (!hero || hero->health() <= 0 || hero->isInState(MachineUnit::kDeath) || !hasUnit(hero.get())) return false;
+    std::optional<battle::RoutePoints> path = battle::heroPath(routes_, hero->getPosition(), target);
+    if (!path) return false;
+    heroTarget_ = target;
+    hero->mover().setRoute(std::move(*path));
+    hero->pushMove();
+    return true;
 }
 
 bool GameBoard::hasUnit(Unit* unit) const {

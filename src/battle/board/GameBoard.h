@@ -76,6 +76,11 @@ public:
     Unit* routeUnit() const { return routeUnit_.get(); }
     Unit* hero() const { return hero_.get(); }
     void setHero(Unit* hero) { hero_ = hero; }
+    // Sends the hero along the roads towards `target`; false (nothing changes)
+    // without a living hero on the field or when no road leads there.
+    bool moveHero(const engine::Vec2& target);
+    // Where the last accepted move order sends the hero.
+    const engine::Vec2& heroTarget() const { return heroTarget_; }
     bool battleStarted() const { return battleStarted_; }
     bool allWavesGenerated() const { return allWavesGenerated_; }
     bool waveFinished() const { return waveFinished_; }
@@ -134,7 +139,7 @@ private:
     std::vector<engine::IntrusivePtr<Unit>> dying_;
     std::deque<std::pair<float, engine::IntrusivePtr<Unit>>> delayed_;
     engine::IntrusivePtr<Unit> hero_, base_, routeUnit_;
-    engine::Vec2 routeUnitPosition_;
+    engine::Vec2 routeUnitPosition_, heroTarget_;
     std::vector<battle::Route> routes_;
     bool battleStarted_ = false, allWavesGenerated_ = false, waveFinished_ = false, levelFinished_ = false;
     int stars_[3] = {1, 1, 1};

@@ -16,22 +16,6 @@ std::string secondWordKey(int currency) { return "scores_R" + std::to_string(cur
 
 } // namespace
 
-std::unique_ptr<ScoreCounter>& ScoreCounter::instance() {
-    static std::unique_ptr<ScoreCounter> shared;
-    return shared;
-}
-
-ScoreCounter& ScoreCounter::shared() {
-    auto& shared = instance();
-    if (!shared) {
-        shared.reset(new ScoreCounter());
-        shared->load();
-    }
-    return *shared;
-}
-
-void ScoreCounter::resetShared() { instance().reset(); }
-
 ScoreCounter::ScoreCounter() { amounts_.fill(protectCount(0)); }
 
 bool ScoreCounter::valid(int currency) {

@@ -1,14 +1,16 @@
 #pragma once
 // The player's seven currencies. Amounts stay enciphered in memory and in the
-// save; listeners of a currency hear every new amount.
+// save; listeners of a currency hear every new amount. Loaded from the store
+// at its first use, and again after destroyInstance().
 #include <array>
 #include <functional>
 #include <memory>
 
+#include "engine/Singlton.h"
 #include "ml/resources/ListenerList.h"
 #include "ml/store/ValueCipher.h"
 
-class ScoreCounter {
+class ScoreCounter : public engine::Singlton<ScoreCounter> {
 public:
     enum Currency {
         kGold = 0,           // the running level's gold, never saved by the battle
@@ -22,14 +24,7 @@ public:
     static constexpr int kCount = 7;
     using Listener = ListenerList<int>::Listener;
 
-    // Created and loaded from the store on first use.
-    static ScoreCounter& shared();
-    // Forgets the instance: the next `shared` loads again (tests and tools).
-    static void resetShared();
-
     virtual ~ScoreCounter() = default;
-    ScoreCounter(const ScoreCounter&) = delete;
-    ScoreCounter& operator=(const ScoreCounter&) = delete;
 
     // Reads the seven amounts from the store and adds each one above 0 through
     // the saving path, so an old plain save is rewritten enciphered.
@@ -46,7 +41,8 @@ protected:
     ScoreCounter();
 
 private:
-    static std::unique_ptr<ScoreCounter>& instance();
+    friend class engine::Singlton<ScoreCounter>;
+    void onCreated() { load(); }
     static bool valid(int currency);
 
     std::array<ProtectedPair, kCount> amounts_;

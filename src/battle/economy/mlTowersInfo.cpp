@@ -14,11 +14,6 @@
 
 namespace {
 
-std::unique_ptr<mlTowersInfo>& instance() {
-    static std::unique_ptr<mlTowersInfo> shared;
-    return shared;
-}
-
 std::string trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
@@ -60,17 +55,6 @@ std::vector<int> mlTowersInfo::parseCosts(const std::string& text, std::string* 
     }
     return values;
 }
-
-mlTowersInfo& mlTowersInfo::shared() {
-    auto& shared = instance();
-    if (!shared) {
-        shared = std::make_unique<mlTowersInfo>();
-        shared->load("ini/towers.xml");
-    }
-    return *shared;
-}
-
-void mlTowersInfo::resetShared() { instance().reset(); }
 
 bool mlTowersInfo::load(const std::string& path) {
     digCost_ = 0;

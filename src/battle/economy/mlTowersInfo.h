@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-class mlTowersInfo {
+#include "engine/Singlton.h"
+
+class mlTowersInfo : public engine::Singlton<mlTowersInfo> {
 public:
     // Returned for a level the cost list does not reach: never affordable.
     static constexpr int kUnreachableCost = 9999999;
@@ -33,10 +35,8 @@ public:
         std::vector<Rating> ratings;
     };
 
-    // Read from "ini/towers.xml" on first use.
-    static mlTowersInfo& shared();
-    // Forgets the table: the next `shared` reads it again (tests and tools).
-    static void resetShared();
+    // shared() reads "ini/towers.xml" at its first use, and again after destroyInstance().
+    void onCreated() { load("ini/towers.xml"); }
 
     mlTowersInfo() = default;
 

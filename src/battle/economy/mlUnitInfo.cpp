@@ -4,19 +4,6 @@
 #include "battle/units/Unit.h"
 #include "engine/Log.h"
 
-std::unique_ptr<mlUnitInfo>& mlUnitInfo::instance() {
-    static std::unique_ptr<mlUnitInfo> shared;
-    return shared;
-}
-
-mlUnitInfo& mlUnitInfo::shared() {
-    auto& shared = instance();
-    if (!shared) shared.reset(new mlUnitInfo());
-    return *shared;
-}
-
-void mlUnitInfo::resetShared() { instance().reset(); }
-
 const mlUnitInfo::Info& mlUnitInfo::info(const std::string& unitName) {
     auto found = units_.find(unitName);
     if (found != units_.end()) return found->second;

@@ -1,11 +1,13 @@
 #pragma once
 // Layer, kind and radius of units by name, read from their descriptions on
-// first use and kept for the process.
+// first use and kept until destroyInstance().
 #include <map>
 #include <memory>
 #include <string>
 
-class mlUnitInfo {
+#include "engine/Singlton.h"
+
+class mlUnitInfo : public engine::Singlton<mlUnitInfo> {
 public:
     struct Info {
         int layer = 0;   // Unit::kEarth
@@ -13,16 +15,12 @@ public:
         float radius = 0;
     };
 
-    static mlUnitInfo& shared();
-    // Forgets everything read so far (tests and tools).
-    static void resetShared();
-
     // From "ini/units/" + name + ".xml"; a missing file gives the defaults.
     const Info& info(const std::string& unitName);
 
 private:
+    friend class engine::Singlton<mlUnitInfo>;
     mlUnitInfo() = default;
-    static std::unique_ptr<mlUnitInfo>& instance();
 
     std::map<std::string, Info> units_;
 };

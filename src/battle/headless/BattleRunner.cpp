@@ -97,10 +97,10 @@ BattleRunner::~BattleRunner() {
 }
 
 void BattleRunner::resetBattleServices() {
-    UserData::resetShared();
-    ScoreCounter::resetShared();
-    mlTowersInfo::resetShared();
-    mlUnitInfo::resetShared();
+    UserData::destroyInstance();
+    ScoreCounter::destroyInstance();
+    mlTowersInfo::destroyInstance();
+    mlUnitInfo::destroyInstance();
     WaveGenerator::shared().reset();
 }
 

@@ -8,11 +8,6 @@
 using battle::Wave;
 using battle::WaveEntry;
 
-WaveGenerator& WaveGenerator::shared() {
-    static WaveGenerator instance;
-    return instance;
-}
-
 void WaveGenerator::load(const pugi::xml_node& waves) {
     defaultDelay_ = xmlnumbers::real(waves, "defaultdelayonewave", 0);
     int index = 0;

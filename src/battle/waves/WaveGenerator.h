@@ -7,13 +7,12 @@
 #include <pugixml.hpp>
 
 #include "battle/waves/Wave.h"
+#include "engine/Singlton.h"
 #include "ml/resources/ListenerList.h"
 
-class WaveGenerator {
+class WaveGenerator : public engine::Singlton<WaveGenerator> {
 public:
     using WaveListener = std::function<void(int number, int total)>;
-
-    static WaveGenerator& shared();
 
     // The "waves" element: its default delay and one wave per "wave" child.
     void load(const pugi::xml_node& waves);
@@ -39,6 +38,7 @@ public:
     void removeWaveListener(int id) { listeners_.remove(id); }
 
 private:
+    friend class engine::Singlton<WaveGenerator>;
     WaveGenerator() = default;
 
     void stepCurrentWave(float dt);

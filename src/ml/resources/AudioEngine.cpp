@@ -1,17 +1,14 @@
 #include "ml/resources/AudioEngine.h"
 
-#include <climits>
 #include <utility>
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/Scheduler.h"
 #include "ml/xml/Macros.h"
 #include "ml/xml/ResourcePath.h"
 
 namespace {
-AudioEngine* instance = nullptr;
 constexpr float kVolumeOn = 0.7f;
 
 AudioEngine::FlagReader& soundFlagReader() {
@@ -25,38 +22,33 @@ AudioEngine::FlagReader& musicFlagReader() {
 }
 }
 
-AudioEngine& AudioEngine::shared() {
-    if (!instance) instance = new AudioEngine();
-    return *instance;
-}
-
-void AudioEngine::destroyInstance() {
-    delete instance;
-    instance = nullptr;
-}
-
 void AudioEngine::setSoundFlagReader(FlagReader reader) { soundFlagReader() = std::move(reader); }
 void AudioEngine::setMusicFlagReader(FlagReader reader) { musicFlagReader() = std::move(reader); }
 
 AudioEngine::AudioEngine() {
     setSoundEnabled(soundFlagReader() ? soundFlagReader()() : true);
     setMusicEnabled(musicFlagReader() ? musicFlagReader()() : true);
-    // Cleared after everything else of the frame has run, so input handlers,
-    // updates and actions of one frame all count as that frame.
-    engine::Director::getInstance()->getScheduler()->scheduleUpdate(
-        this, INT_MAX, false, [this](float) { startedThisFrame_.clear(); });
 }
 
+// At exit the device may already be closed: nothing is opened again to stop it.
 AudioEngine::~AudioEngine() {
-    engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
-    auto* audio = engine::Audio::getInstance();
-    audio->stopAllEffects();
-    audio->stopBackgroundMusic();
+    if (auto* audio = engine::Audio::existing()) {
+        audio->stopAllEffects();
+        audio->stopBackgroundMusic();
+    }
 }
 
 int AudioEngine::playEffect(const std::string& name, bool looped) {
     if (!soundEnabled_) return -1;
     std::string path = xmlLoader::macros::parse(name);
+    // A frame runs from one scheduler step to the next, so input handlers,
+    // updates and actions of one frame all count as that frame.
+    const auto* director = engine::Director::existing();
+    uint64_t frame = director ? director->getUpdateCount() : 0;
+    if (frame != frameOfStarted_) {
+        startedThisFrame_.clear();
+        frameOfStarted_ = frame;
+    }
     if (!startedThisFrame_.insert(path).second) return -1;
     if (!xmlLoader::allowResourcePath(path) || !engine::FileUtils::getInstance()->isFileExist(path)) return -1;
 

@@ -3,18 +3,18 @@
 // with the player's sound and music switches. A sound starts at most once per
 // frame, however many callers ask for it; callers of one looped sound share
 // one playing instance, which stops when the last of them stops it.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 
+#include "engine/Singlton.h"
 #include "ml/resources/ListenerList.h"
 
-class AudioEngine {
+// destroyInstance() stops everything it started.
+class AudioEngine : public engine::Singlton<AudioEngine> {
 public:
-    static AudioEngine& shared();
-    // Stops everything and drops the instance (tests).
-    static void destroyInstance();
 
     // Where the initial switches come from; asked when the instance is created (on when not set).
     using FlagReader = std::function<bool()>;
@@ -43,11 +43,13 @@ private:
         int users = 0;
     };
 
+    friend class engine::Singlton<AudioEngine>;
     AudioEngine();
     ~AudioEngine();
 
     std::string currentMusic_;
     std::set<std::string> startedThisFrame_;
+    uint64_t frameOfStarted_ = 0;  // the director's update count they belong to
     std::map<std::string, LoopedEffect> looped_;
     bool soundEnabled_ = true;
     bool musicEnabled_ = true;

@@ -6,20 +6,6 @@
 #include "ml/store/PackedDocument.h"
 #include "ml/text/NumberText.h"
 
-namespace {
-DataBase* instance = nullptr;
-}
-
-DataBase& DataBase::shared() {
-    if (!instance) instance = new DataBase();
-    return *instance;
-}
-
-void DataBase::destroyInstance() {
-    delete instance;
-    instance = nullptr;
-}
-
 DataBase::DataBase() { load(); }
 
 void DataBase::load() {

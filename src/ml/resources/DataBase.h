@@ -8,12 +8,11 @@
 #include <utility>
 #include <vector>
 
-class DataBase {
-public:
-    static DataBase& shared();
-    // Drops the instance; the next use reads the file again (tests).
-    static void destroyInstance();
+#include "engine/Singlton.h"
 
+// Read at its first use; after destroyInstance() the next use reads the file again.
+class DataBase : public engine::Singlton<DataBase> {
+public:
     bool has(const std::string& row, const std::string& column) const;
     // True when, in addition, the cell holds more than `index` values.
     bool has(const std::string& row, const std::string& column, int index) const;
@@ -25,6 +24,7 @@ public:
     std::string text(const std::string& row, const std::string& column, int index = 0) const;
 
 private:
+    friend class engine::Singlton<DataBase>;
     struct Cell {
         std::vector<std::string> texts;
         std::vector<float> numbers;

@@ -4,20 +4,6 @@
 #include "engine/Log.h"
 #include "ml/resources/SpriteFrameCache2.h"
 
-namespace {
-ImageManager* instance = nullptr;
-}
-
-ImageManager& ImageManager::shared() {
-    if (!instance) instance = new ImageManager();
-    return *instance;
-}
-
-void ImageManager::destroyInstance() {
-    delete instance;
-    instance = nullptr;
-}
-
 ImageManager::ImageManager() : scopes_(1) {}
 
 void ImageManager::loadAtlas(const std::string& atlasPath, const std::string& alias) {

@@ -6,16 +6,14 @@
 #include <vector>
 
 #include "engine/IntrusivePtr.h"
+#include "engine/Singlton.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
 
-class ImageManager {
+// destroyInstance() drops what it registered.
+class ImageManager : public engine::Singlton<ImageManager> {
 public:
-    static ImageManager& shared();
-    // Drops the instance and what it registered (tests).
-    static void destroyInstance();
-
     // Registers the frames of an atlas under `alias` (the atlas path when empty).
     // An alias already registered keeps its first atlas; so does a frame name.
     void loadAtlas(const std::string& atlasPath, const std::string& alias);
@@ -25,6 +23,7 @@ public:
     engine::Sprite* sprite(const std::string& name) const;
 
 private:
+    friend class engine::Singlton<ImageManager>;
     struct FrameScope {
         std::map<std::string, engine::IntrusivePtr<engine::SpriteFrame>> frames;
         std::map<std::string, std::string> atlasOfAlias;

@@ -10,8 +10,6 @@
 #include "ml/xml/Macros.h"
 
 namespace {
-Language* instance = nullptr;
-
 std::string systemLanguageCode() {
     if (auto* app = engine::Application::getInstance()) return app->getCurrentLanguageCode();
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -30,21 +28,6 @@ bool readLanguageFile(const std::string& path, pugi::xml_document& doc) {
     return false;
 }
 }
-
-Language& Language::shared() {
-    if (!instance) {
-        instance = new Language();
-        instance->reload();
-    }
-    return *instance;
-}
-
-void Language::destroyInstance() {
-    delete instance;
-    instance = nullptr;
-}
-
-Language* Language::existing() { return instance; }
 
 Language::Language() = default;
 

@@ -8,15 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/Singlton.h"
 #include "ml/resources/ListenerList.h"
 
-class Language {
+// Loaded at its first use (onCreated); existing() serves listeners leaving late.
+class Language : public engine::Singlton<Language> {
 public:
-    static Language& shared();
-    // Drops the instance; the next use creates and loads a new one (tests).
-    static void destroyInstance();
-    // The instance when there is one; creates nothing (for listeners leaving late).
-    static Language* existing();
 
     // The localised text: parts between two "#" are localised on their own;
     // a whole text that is a key becomes its value, itself localised again,
@@ -42,7 +39,9 @@ public:
     static std::string codeForSystemLanguage(const std::string& systemCode, const std::string& fallback);
 
 private:
+    friend class engine::Singlton<Language>;
     Language();
+    void onCreated() { reload(); }
     // Makes the language current; false when neither it nor "en" is in the list.
     bool choose(const std::string& code);
     void readLanguages(const std::string& path);

@@ -32,19 +32,6 @@ int scoreKeyLevel(std::string_view name) {
 
 } // namespace
 
-std::unique_ptr<UserData>& UserData::instance() {
-    static std::unique_ptr<UserData> shared;
-    return shared;
-}
-
-UserData& UserData::shared() {
-    auto& shared = instance();
-    if (!shared) shared.reset(new UserData());
-    return *shared;
-}
-
-void UserData::resetShared() { instance().reset(); }
-
 UserData::UserData() { setUInt("session_number", getUInt("session_number", 0) + 1); }
 
 bool UserData::save() {

@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/Singlton.h"
 #include "ml/store/mlUserData.h"
 
-class UserData : public mlUserData {
+// After destroyInstance() the next shared() builds and loads it again from
+// the files (tests and tools; the game keeps one for its whole life).
+class UserData : public mlUserData, public engine::Singlton<UserData> {
 public:
-    static UserData& shared();
-    // Forgets the instance: the next `shared` builds and loads it again from
-    // the files (tests and tools; the game keeps one for its whole life).
-    static void resetShared();
+    using engine::Singlton<UserData>::shared;
 
     // Marks the document as "version" 2 first.
     bool save() override;
@@ -37,6 +37,6 @@ public:
     ~UserData() override = default;
 
 private:
+    friend class engine::Singlton<UserData>;
     UserData();
-    static std::unique_ptr<UserData>& instance();
 };

@@ -1,5 +1,6 @@
 #include "ml/widgets/mlMenuItem.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "engine/ActionsEase.h"
@@ -119,8 +120,11 @@ void mlMenuItem::layoutImages() {
 engine::Rect mlMenuItem::rect() const {
     Node* normal = getNormalImage();
     if (!normal) return MenuItemSprite::rect();
-    const engine::Size& size = normal->getContentSize();
-    const engine::Vec2& anchor = normal->getAnchorPoint();
+    // Where the image is drawn: the item's own anchor ("center") and scale place it
+    // (a map flag stands on its foot, a scaled button is larger than its picture).
+    const engine::Size size(normal->getContentSize().width * std::abs(getScaleX()),
+                            normal->getContentSize().height * std::abs(getScaleY()));
+    const engine::Vec2& anchor = getAnchorPoint();
     const engine::Vec2& position = getPosition();
     return engine::Rect(position.x - size.width * anchor.x, position.y - size.height * anchor.y, size.width,
                         size.height);

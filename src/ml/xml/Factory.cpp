@@ -4,11 +4,6 @@
 #include "ml/events/EventBase.h"
 #include "ml/xml/FrameworkTypes.h"
 
-Factory& Factory::shared() {
-    static Factory* instance = new Factory();  // lives until the process ends
-    return *instance;
-}
-
 Factory::Factory() { registerFrameworkTypes(*this); }
 
 void Factory::registerCreator(const std::string& name, IObject* creator) {

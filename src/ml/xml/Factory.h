@@ -8,10 +8,11 @@
 #include "engine/IntrusivePtr.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/Singlton.h"
 
 class EventBase;
 
-class Factory {
+class Factory : public engine::Singlton<Factory> {
 public:
     // A creator of one class.
     class IObject : public engine::Ref {
@@ -43,8 +44,6 @@ public:
         std::function<engine::IntrusivePtr<engine::Ref>()> make_;
     };
 
-    static Factory& shared();
-
     template <class T>
     void registerType(const std::string& name) { registerCreator(name, new Object<T>()); }
     template <class T>
@@ -61,6 +60,7 @@ public:
     engine::IntrusivePtr<EventBase> buildEvent(const std::string& name);
 
 private:
+    friend class engine::Singlton<Factory>;
     Factory();
     std::map<std::string, engine::IntrusivePtr<IObject>> creators_;
 };

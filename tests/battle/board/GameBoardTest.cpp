@@ -73,9 +73,9 @@ protected:
         files->setResourceRoot(battletest::dataFile("board"));
         files->setSearchPaths({});
         files->purgeCachedEntries();
-        ScoreCounter::resetShared();
-        mlTowersInfo::resetShared();
-        mlUnitInfo::resetShared();
+        ScoreCounter::destroyInstance();
+        mlTowersInfo::destroyInstance();
+        mlUnitInfo::destroyInstance();
         DataBase::destroyInstance();
         WaveGenerator::shared().reset();
         engine::setLogSink([this](const std::string& m, bool) { log.push_back(m); });
@@ -85,9 +85,9 @@ protected:
         board.clear();
         WaveGenerator::shared().reset();
         engine::setLogSink({});
-        ScoreCounter::resetShared();
-        mlTowersInfo::resetShared();
-        mlUnitInfo::resetShared();
+        ScoreCounter::destroyInstance();
+        mlTowersInfo::destroyInstance();
+        mlUnitInfo::destroyInstance();
         DataBase::destroyInstance();
         auto* files = engine::FileUtils::getInstance();
         files->setResourceRoot(oldRoot_);
@@ -269,8 +269,8 @@ TEST_F(GameBoardTest, AKillPaysTheRewardAndTheDeathPlaysOut) {
 
     // The level's gold is never saved by the battle: a restart reads the last save's.
     UserData::shared().save();
-    ScoreCounter::resetShared();
-    UserData::resetShared();
+    ScoreCounter::destroyInstance();
+    UserData::destroyInstance();
     EXPECT_EQ(amount(ScoreCounter::kGold), 0);
 }
 

@@ -83,9 +83,9 @@ protected:
         files->setSearchPaths({battletest::dataFile("economy"), VELMARCH_SOURCE_RESOURCES});
         files->purgeCachedEntries();
         battle::setGameReports(&reports);
-        ScoreCounter::resetShared();
-        mlTowersInfo::resetShared();
-        mlUnitInfo::resetShared();
+        ScoreCounter::destroyInstance();
+        mlTowersInfo::destroyInstance();
+        mlUnitInfo::destroyInstance();
         board.selected = engine::Node::create();
         board.place.position = {300, 200};
         board.place.radius = 1.5f;
@@ -94,9 +94,9 @@ protected:
         board.place.name = "place3";
     }
     void TearDown() override {
-        ScoreCounter::resetShared();
-        mlTowersInfo::resetShared();
-        mlUnitInfo::resetShared();
+        ScoreCounter::destroyInstance();
+        mlTowersInfo::destroyInstance();
+        mlUnitInfo::destroyInstance();
         battle::setGameReports(nullptr);
         auto* files = engine::FileUtils::getInstance();
         files->setSearchPaths(savedPaths_);
@@ -110,8 +110,8 @@ protected:
     }
     // The stored amount as the next program start reads it.
     int storedAmount(int currency) {
-        ScoreCounter::resetShared();
-        UserData::resetShared();
+        ScoreCounter::destroyInstance();
+        UserData::destroyInstance();
         return counter().amount(currency);
     }
 
@@ -161,7 +161,7 @@ TEST_F(EconomyTest, OnlySavedChangesSurviveARestartAndAreStoredEnciphered) {
 TEST_F(EconomyTest, AnOldPlainSaveIsReadOnceAndRewrittenEnciphered) {
     folder.write("savedata.xml", "<root><device id=\"" + std::string(store_settings::kDeviceText) +
                                      "\"/><scores_1 value=\"25\"/><scores_5 value=\"-3\"/><scores_6 value=\"9\"/></root>");
-    UserData::resetShared();
+    UserData::destroyInstance();
     EXPECT_EQ(counter().amount(ScoreCounter::kCampaign), 25);
     EXPECT_EQ(counter().amount(ScoreCounter::kStars), 0);
     EXPECT_EQ(counter().amount(ScoreCounter::kPersistentGold), 9);

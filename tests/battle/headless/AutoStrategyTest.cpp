@@ -99,10 +99,10 @@ protected:
         oldRoot_ = files->getResourceRoot();
         files->setResourceRoot(battletest::dataFile("auto"));
         files->purgeCachedEntries();
-        mlTowersInfo::resetShared();
+        mlTowersInfo::destroyInstance();
     }
     void TearDown() override {
-        mlTowersInfo::resetShared();
+        mlTowersInfo::destroyInstance();
         auto* files = engine::FileUtils::getInstance();
         files->setResourceRoot(oldRoot_);
         files->purgeCachedEntries();

@@ -432,66 +432,219 @@ def paint_level(number, routes, places, theme_name):
 
 # --- campaign map and title ------------------------------------------------------------------
 
+CAMPAIGN_W, CAMPAIGN_H = 2400, 1152
+CAMPAIGN_LAYER = os.path.join(ROOT, "Resources/ini/mapscene/layer.xml")
+
+
+def read_campaign_locations(path=CAMPAIGN_LAYER):
+    """The campaign's flags as (pos, controlA, controlB) in map units (y up), in level order."""
+    def point(text):
+        x, _, y = (text or "").partition("x")
+        return float(x), float(y)
+    try:
+        root = ET.parse(path).getroot()
+    except (ET.ParseError, OSError) as e:
+        print("maps/make.py: %s: cannot read the campaign's locations (%s); the map is painted without them" % (path, e))
+        return []
+    found = []
+    locations = root.find("locations")
+    for loc in (locations if locations is not None else []):
+        try:
+            found.append((point(loc.get("pos")), point(loc.get("controlA")), point(loc.get("controlB"))))
+        except ValueError:
+            print("maps/make.py: %s: a location without a point \"XxY\"; skipped" % path)
+    return found
+
+
+def campaign_path(locations, h):
+    """The dotted path the game draws between the flags, as image points (y down)."""
+    pts = []
+    for (p0, a, b), (p1, _, _) in zip(locations, locations[1:]):
+        for k in range(24):
+            t = k / 24
+            u = 1 - t
+            x = u ** 3 * p0[0] + 3 * u * u * t * a[0] + 3 * u * t * t * b[0] + t ** 3 * p1[0]
+            y = u ** 3 * p0[1] + 3 * u * u * t * a[1] + 3 * u * t * t * b[1] + t ** 3 * p1[1]
+            pts.append((x, h - y))
+    if locations:
+        pts.append((locations[-1][0][0], h - locations[-1][0][1]))
+    return pts
+
+
+def mountain_sprite(rng, width, snow=True):
+    m = Canvas(width, int(width * 0.8))
+    s = width / 150
+    peak = ((75 + rng.uniform(-25, 25)) * s, (6 + rng.uniform(0, 50)) * s)
+    base = 116 * s
+    m.shape(m.poly([(4 * s, base), peak, (146 * s, base)]), "#7d8590", grad=0.35)
+    if snow:
+        m.paint(m.poly([peak, (peak[0] - 20 * s, peak[1] + 28 * s), (peak[0] - 4 * s, peak[1] + 22 * s),
+                        (peak[0] + 8 * s, peak[1] + 32 * s), (peak[0] + 22 * s, peak[1] + 26 * s)]), P.WHITE, 240)
+    m.paint(m.poly([peak, (146 * s, base), (peak[0] + 10 * s, base)]), (0, 0, 0), 60)
+    return m.result()
+
+
 def paint_campaign():
-    w, h = 2048, 1152
+    """The campaign map: the march runs from a harbour on the south-east coast, inland and west,
+    up into the mountains of the north-west. The land around each flag takes the look of that
+    level's battlefield; forests, hills and the river keep clear of the flags and the path."""
+    w, h = CAMPAIGN_W, CAMPAIGN_H
     rng = np.random.default_rng(77)
     ys, xs = np.mgrid[0:h, 0:w].astype(float)
     n = fractal(rng, w, h, (260, 100, 40, 12), (0.45, 0.3, 0.17, 0.08))
-    # Land and sea: the sea runs along the south and east, the land rises to mountains in the north.
-    coast = 0.62 * w + 220 * np.sin(ys / 180) + (n - 0.5) * 260 - (ys - h) * 0.15
-    sea = (xs > coast) | (ys > h - 90 - (n - 0.5) * 160 + 60 * np.sin(xs / 140))
+    n2 = fractal(rng, w, h, (120, 40, 12), (0.55, 0.3, 0.15))
+    locations = read_campaign_locations()
+    flags = [(p[0], h - p[1]) for p, _, _ in locations]
+    path = campaign_path(locations, h)
+
+    # Sea along the east, with a bay below the harbour.
+    coast = 1890 + 60 * np.sin(ys / 150) + (n - 0.5) * 150 - 90 * np.exp(-((ys - 1060) / 90) ** 2)
+    sea = xs > coast
+    # Meadows; the west dries into steppe, the north climbs into snow.
     col = ramp(0.15 + (n - 0.3) * 1.4, (P.GRASS_DARK, P.GRASS, P.GRASS_LIGHT))
-    # autumn south-west, snow in the north, sand along the shore
-    north = np.clip((260 - ys) / 200 + (n - 0.5), 0, 1)[..., None]
+    west = np.clip((650 - xs) / 500 + (n - 0.5) * 0.6, 0, 1)[..., None] * 0.75
+    col = col * (1 - west) + ramp(n, ("#a0924e", "#bcaa66", "#d4c486")) * west
+    north = np.clip((330 - ys) / 220 + (n - 0.5) * 0.8, 0, 1)[..., None]
     col = col * (1 - north) + ramp(n, ("#b9c8d6", "#e8eef4", "#ffffff")) * north
-    west = np.clip((xs - 200) / -300 + (ys - 500) / 900 + (n - 0.5) * 0.5, 0, 1)[..., None]
-    col = col * (1 - west * 0.8) + ramp(n, ("#6b6a2e", "#8c8638", "#b0a04a")) * west * 0.8
+
+    # The land about each flag looks like its battlefield.
+    def near(px, py, radius, soft):
+        # a field with a ragged but firm edge, like a change of ground
+        d = np.hypot(xs - px, ys - py) * (1 - (edge - 0.5) * 0.9)
+        t = np.clip((radius - d) / soft, 0, 1)
+        return t * t * (3 - 2 * t)
+    edge = fractal(rng, w, h, (90, 35), (0.7, 0.3))
+    owner = np.full((h, w), -1)
+    best = np.zeros((h, w))
+    for i, (fx, fy) in enumerate(flags):
+        wgt = near(fx, fy, 125, 12)
+        th = THEMES[theme_of(i)]
+        patch = ramp(0.1 + (n2 - 0.3) * 1.2, th["ground"])
+        col = col * (1 - wgt[..., None]) + patch * wgt[..., None]
+        take = wgt > best
+        owner[take] = i
+        best[take] = wgt[take]
+
+    path_d = segment_distance(xs, ys, path) if len(path) > 1 else np.full((h, w), 1e9)
+    flag_d = np.full((h, w), 1e9)
+    for fx, fy in flags:
+        flag_d = np.minimum(flag_d, np.hypot(xs - fx, ys - fy))
+
+    # A worn trail under the path the game dots, so the march reads even where the dots are dim.
+    trail = np.clip(1 - path_d / 8, 0, 1) * 0.45 * (~sea)
+    col = col * (1 - trail[..., None]) + np.array(rgb(P.DIRT)) * trail[..., None]
+
+    # Shore, shallows and deep water.
     dist_sea = np.abs(xs - coast)
-    shore = (~sea) & (dist_sea < 26)
+    shore = (~sea) & (dist_sea < 24)
     col[shore] = col[shore] * 0.3 + np.array(rgb("#e0cc90")) * 0.7
-    depth = np.clip((xs - coast) / 300, 0, 1)
+    depth = np.clip((xs - coast) / 260, 0, 1)
     seacol = ramp(0.8 - depth * 0.7 + (n - 0.5) * 0.3, ("#1f4f78", P.WATER, P.WATER_LIGHT))
     col[sea] = seacol[sea]
     waves = sea & (np.sin((xs - coast) / 7) > 0.96) & (depth < 0.4)
     col[waves] = col[waves] * 0.5 + 127
+    col += (rng.random((h, w, 1)) - 0.5) * 8
     img = Image.fromarray(np.clip(col, 0, 255).astype(np.uint8), "RGB").convert("RGBA")
-
-    # Mountains along the north, forests in groves, a river down to the sea.
     draw = ImageDraw.Draw(img)
-    river = smooth([(930, 230), (980, 330), (880, 470), (960, 560), (1010, 700), (1150, 800), (1260, 830)], 4)
-    for width, colour in ((24, P.shade(P.WATER, 0.8)), (18, P.WATER), (5, P.WATER_LIGHT)):
+
+    # The river comes down from the northern snow to the bay.
+    river = smooth([(1520, 220), (1580, 400), (1490, 540), (1610, 690), (1760, 770), (1960, 820)], 4)
+    mouth = next((i for i, p in enumerate(river) if sea[int(p[1]), int(p[0])]), len(river) - 1)
+    river = river[:mouth + 1]  # it ends where it meets the sea
+    for width, colour in ((22, P.shade(P.WATER, 0.8)), (16, P.WATER), (5, P.WATER_LIGHT)):
         for a, b in zip(river, river[1:]):
             draw.line([a, b], fill=colour, width=width)
-            draw.ellipse([b[0] - width / 2 + 1, b[1] - width / 2 + 1, b[0] + width / 2 - 1, b[1] + width / 2 - 1], fill=colour)
-    sprites = []
-    for i in range(46):
-        x = float(rng.uniform(60, 1900))
-        y = float(rng.uniform(70, 230)) + 30 * math.sin(x / 200)
-        if sea[int(min(y, h - 1)), int(min(x, w - 1))]:
+            draw.ellipse([b[0] - width / 2 + 1, b[1] - width / 2 + 1, b[0] + width / 2 - 1, b[1] + width / 2 - 1],
+                         fill=colour)
+    # Pools of the swamp levels.
+    for i, (fx, fy) in enumerate(flags):
+        if theme_of(i) != "swamp":
             continue
-        m = Canvas(150, 120)
-        peak = (75 + rng.uniform(-25, 25), 6 + rng.uniform(0, 50))
-        m.shape(m.poly([(4, 116), peak, (146, 116)]), "#7d8590", grad=0.35)
-        m.paint(m.poly([peak, (peak[0] - 20, peak[1] + 28), (peak[0] - 4, peak[1] + 22), (peak[0] + 8, peak[1] + 32),
-                        (peak[0] + 22, peak[1] + 26)]), P.WHITE, 240)
-        m.paint(m.poly([peak, (146, 116), (peak[0] + 10, 116)]), (0, 0, 0), 60)
-        sprites.append((y + 60, m.result(), x))
-    groves = [(300, 500), (420, 760), (700, 380), (1150, 450), (620, 940), (1300, 620), (200, 950)]
-    kinds = [("round", THEMES["grass"]["trees"]), ("round", THEMES["autumn"]["trees"]), ("pine", THEMES["snow"]["trees"])]
-    tree_pics = {i: [tree_sprite(k[0], k[1], s, 34).result() for s in range(3)] for i, k in enumerate(kinds)}
-    for gx, gy in groves:
-        kind = 2 if gy < 420 else (1 if gx < 450 else 0)
-        for _ in range(40):
-            x, y = gx + rng.normal(0, 60), gy + rng.normal(0, 40)
-            xi, yi = int(np.clip(x, 0, w - 1)), int(np.clip(y, 0, h - 1))
-            if sea[yi, xi]:
+        for k in range(5):
+            a = rng.uniform(0, 2 * math.pi)
+            r = rng.uniform(70, 120)
+            px, py = fx + math.cos(a) * r, fy + math.sin(a) * r * 0.7
+            rw, rh = rng.uniform(18, 34), rng.uniform(9, 16)
+            draw.ellipse([px - rw - 3, py - rh - 3, px + rw + 3, py + rh + 3], fill="#4a5a3a")
+            draw.ellipse([px - rw, py - rh, px + rw, py + rh], fill="#3a5040")
+            draw.ellipse([px - rw * 0.5, py - rh * 0.6, px + rw * 0.2, py - rh * 0.1], fill="#6a8a6a")
+
+    def free(x, y, clear_flag=85, clear_path=38):
+        xi, yi = int(np.clip(x, 0, w - 1)), int(np.clip(y, 0, h - 1))
+        if sea[yi, xi] or dist_sea[yi, xi] < 40:
+            return False
+        if flag_d[yi, xi] < clear_flag or path_d[yi, xi] < clear_path:
+            return False
+        return min(math.hypot(x - rx, y - ry) for rx, ry in river[::3]) > 30
+
+    sprites = []
+    # Mountains along the north, and a few hills about the snowy levels further south.
+    for _ in range(95):
+        x = float(rng.uniform(40, 1950))
+        y = float(rng.uniform(60, 300)) + 40 * math.sin(x / 230)
+        if free(x, y, 110, 70):
+            sprites.append((y + 50, mountain_sprite(rng, int(rng.uniform(110, 170))), x))
+    for i, (fx, fy) in enumerate(flags):
+        if theme_of(i) != "snow" or fy < 420:
+            continue
+        for _ in range(14):
+            a = rng.uniform(math.pi * 0.9, math.pi * 2.1)
+            x, y = fx + math.cos(a) * rng.uniform(90, 170), fy + math.sin(a) * rng.uniform(60, 120)
+            if free(x, y, 90, 55):
+                sprites.append((y + 40, mountain_sprite(rng, int(rng.uniform(80, 120))), x))
+
+    # Woods: the trees of the nearest level's land, thinner in the dry west.
+    kinds = {name: [tree_sprite(th["tree_kind"], th["trees"] if name != "grass" or s != 2 else
+                                ("#1f4a3a", "#2d6450", "#5c9a3e"), 60 + s, 34).result() for s in range(3)]
+             for name, th in THEMES.items()}
+    pine = [tree_sprite("pine", ("#1f4a3a", "#2d6450", "#5c9a3e"), 70 + s, 34).result() for s in range(2)]
+    forest = fractal(rng, w, h, (200, 70), (0.7, 0.3))
+    for _ in range(2600):
+        x, y = float(rng.uniform(20, w - 20)), float(rng.uniform(250, h - 20))
+        xi, yi = int(x), int(y)
+        if forest[yi, xi] < 0.6 - 0.1 * best[yi, xi] or not free(x, y):
+            continue
+        if xs[0, xi] < 650 and rng.random() < 0.6:
+            continue
+        i = owner[yi, xi]
+        if i >= 0 and best[yi, xi] > 0.15:
+            pics = kinds[theme_of(i)]
+        else:
+            pics = pine if ys[yi, 0] < 420 else kinds["grass"]
+        sprites.append((y, pics[int(rng.integers(0, len(pics)))], x))
+    # Each flag stands in a ring of its own land's trees (rocks and palms in the desert).
+    for i, (fx, fy) in enumerate(flags):
+        theme = theme_of(i)
+        for k in range(40):
+            a = rng.uniform(0, 2 * math.pi)
+            r = rng.uniform(80, 125)
+            x, y = fx + math.cos(a) * r, fy + math.sin(a) * r * 0.8
+            if theme == "desert" or not free(x, y, 75, 34):
                 continue
-            sprites.append((y, tree_pics[kind][int(rng.integers(0, 3))], x))
-    # a few villages and a castle
-    for x, y in ((520, 640), (1080, 980), (1400, 420), (260, 330)):
-        sprites.append((y, hut_sprite(56).result(), x))
-        sprites.append((y + 10, hut_sprite(44).result(), x + 40))
-    sprites.append((300, castle_sprite(150).result(), 1560))
+            sprites.append((y, kinds[theme][int(rng.integers(0, 3))], x))
+    # Desert levels: rocks and palms near the flag instead of woods.
+    for i, (fx, fy) in enumerate(flags):
+        if theme_of(i) != "desert":
+            continue
+        for k in range(9):
+            a = rng.uniform(0, 2 * math.pi)
+            x, y = fx + math.cos(a) * rng.uniform(80, 150), fy + math.sin(a) * rng.uniform(60, 110)
+            if free(x, y):
+                pic = kinds["desert"][k % 3] if k % 2 else rock_sprite("#a0785a", 80 + k, 30).result()
+                sprites.append((y, pic, x))
+
+    # The harbour by the first flag, a village further on, the enemy's fortress by the last.
+    if flags:
+        fx, fy = flags[0]
+        for dx, dy, size in ((70, -10, 50), (105, 18, 42), (40, 40, 44)):
+            sprites.append((fy + dy, hut_sprite(size).result(), fx + dx))
+    if len(flags) > 3:
+        fx, fy = flags[3]
+        for dx, dy, size in ((-80, -20, 46), (-110, 12, 40)):
+            sprites.append((fy + dy, hut_sprite(size).result(), fx + dx))
+    if len(flags) > 1:
+        fx, fy = flags[-1]
+        sprites.append((fy - 20, castle_sprite(140).result(), fx + 110))
     sprites.sort(key=lambda s: s[0])
     for y, sprite, x in sprites:
         paste_sprite(img, sprite, x, y)
@@ -499,7 +652,7 @@ def paint_campaign():
     # Aged parchment edges.
     arr = np.asarray(img.convert("RGB"), dtype=float)
     r = np.hypot((xs - w / 2) / (w / 2), (ys - h / 2) / (h / 2))
-    edge = np.clip((r - 0.85) / 0.5, 0, 1)[..., None]
+    edge = np.clip((r - 0.88) / 0.5, 0, 1)[..., None]
     arr = arr * (1 - edge * 0.6) + np.array(rgb(P.PARCHMENT_DARK)) * edge * 0.45
     return Image.fromarray(np.clip(arr, 0, 255).astype(np.uint8), "RGB")
 

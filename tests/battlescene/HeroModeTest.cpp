@@ -1,0 +1,85 @@
+// Commanding the hero of level 3: tap him, then a road, through the layer's
+// real touch listeners.
+#include <gtest/gtest.h>
+
+#include "BattleSceneFixture.h"
+#include "battle/units/Unit.h"
+#include "engine/EventDispatcher.h"
+
+namespace {
+
+using engine::Vec2;
+using Code = engine::EventTouch::EventCode;
+
+// Level 3 places the knight at (800, 300) on road 0, which turns at (350, 120) and (800, 120).
+const Vec2 kOnRoad(500, 120);
+const Vec2 kOffRoad(1200, 650);
+
+class HeroModeTest : public BattleSceneTest {
+protected:
+    GameLayer* openLevel3() {
+        // The opening camera move has to end before taps are listened to.
+        GameLayer* layer = open(3, 2.5f);
+        if (!layer || layer->waveIcons().empty()) return nullptr;
+        // Units walk once the battle has begun.
+        layer->onWaveIconClicked(layer->waveIcons().front().get());
+        hero = layer->board().hero();
+        return layer;
+    }
+    void tap(GameLayer* layer, const Vec2& mapPoint, Code end = Code::Ended) {
+        const Vec2 screen = layer->objects()->convertToWorldSpace(mapPoint);
+        director->getEventDispatcher()->simulateTouch(Code::Began, 0, screen);
+        director->getEventDispatcher()->simulateTouch(end, 0, screen);
+    }
+    Vec2 heroCentre() const { return hero->getPosition() + Vec2(0, hero->heightOffset()); }
+
+    Unit* hero = nullptr;
+};
+
+TEST_F(HeroModeTest, TappingTheHeroThenARoadSendsHimThere) {
+    GameLayer* layer = openLevel3();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(hero, nullptr);
+    const Vec2 start = hero->getPosition();
+    tap(layer, heroCentre());
+    EXPECT_TRUE(layer->isHeroMode());
+    tap(layer, kOnRoad);
+    EXPECT_FALSE(layer->isHeroMode());
+    EXPECT_EQ(layer->board().heroTarget(), kOnRoad);
+    step(2);
+    EXPECT_LT(hero->getPosition().y, start.y - 60);  // down the road towards its bend
+    // Back in normal mode: a tap on a tower place opens its menu again.
+    tap(layer, Vec2(880, 260));
+    EXPECT_NE(layer->selectedPlace(), nullptr);
+}
+
+TEST_F(HeroModeTest, AnOrderOffTheRoadsIsRefusedAndTheHeroStaysSelected) {
+    GameLayer* layer = openLevel3();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(hero, nullptr);
+    tap(layer, heroCentre());
+    ASSERT_TRUE(layer->isHeroMode());
+    const Vec2 before = hero->getPosition();
+    tap(layer, kOffRoad);
+    EXPECT_TRUE(layer->isHeroMode());
+    step(1);
+    EXPECT_LT(hero->getPosition().distance(before), 1.0f);
+    // A cancelled touch ends the mode without an order.
+    tap(layer, kOnRoad, Code::Cancelled);
+    EXPECT_FALSE(layer->isHeroMode());
+    EXPECT_LT(hero->getPosition().distance(before), 1.0f);
+}
+
+TEST_F(HeroModeTest, AFallenHeroLeavesCommandModeAndTakesNoOrders) {
+    GameLayer* layer = openLevel3();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(hero, nullptr);
+    tap(layer, heroCentre());
+    ASSERT_TRUE(layer->isHeroMode());
+    hero->setHealth(0);
+    step(0.1f);
+    EXPECT_FALSE(layer->isHeroMode());
+    EXPECT_FALSE(layer->board().moveHero(kOnRoad));
+}
+
+} // namespace
