@@ -38,6 +38,8 @@ protected:
         xmlvalues::setDesignSizeForTests({1366, 768});
         engine::Director::destroyInstance();
         director = engine::Director::getInstance();
+        // The interface's pictures (wave icons, buttons) come from this atlas.
+        ImageManager::shared().loadAtlas("images/images.plist", "images");
     }
 
     void TearDown() override {

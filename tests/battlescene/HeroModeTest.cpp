@@ -4,6 +4,7 @@
 
 #include "BattleSceneFixture.h"
 #include "battle/units/Unit.h"
+#include "battlescene/WaveIcon.h"
 #include "engine/EventDispatcher.h"
 
 namespace {
@@ -22,7 +23,7 @@ protected:
         GameLayer* layer = open(3, 2.5f);
         if (!layer || layer->waveIcons().empty()) return nullptr;
         // Units walk once the battle has begun.
-        layer->onWaveIconClicked(layer->waveIcons().front().get());
+        layer->waveIcons().front()->click();
         hero = layer->board().hero();
         return layer;
     }
