@@ -41,6 +41,8 @@ protected:
             ImageManager::shared().loadAtlas(std::string("images/") + atlas + ".plist", atlas);
         engine::Director::destroyInstance();
         director = engine::Director::getInstance();
+        // The interface's pictures (wave icons, buttons) come from this atlas.
+        ImageManager::shared().loadAtlas("images/images.plist", "images");
     }
 
     void TearDown() override {

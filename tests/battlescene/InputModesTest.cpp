@@ -6,6 +6,7 @@
 #include "BattleSceneFixture.h"
 #include "battlescene/WaveIcon.h"
 #include "battle/units/Unit.h"
+#include "battlescene/WaveIcon.h"
 #include "engine/EventDispatcher.h"
 
 namespace {

@@ -234,6 +234,33 @@ TEST_F(LoaderTest, DescriptionExistsFindsPackedCopyOrFile) {
     EXPECT_FALSE(descriptionExists("ini/maps/map3.xml"));
 }
 
+TEST_F(LoaderTest, DescriptionCacheReadsEachFileOnceWhileItLives) {
+    write("ini/unit.xml", R"(<unit name="first"/>)");
+    auto nameRead = [] {
+        pugi::xml_document doc;
+        std::string text;
+        if (!xmlLoader::readDescription("ini/unit.xml", doc, ReadNotes::logged, &text)) return std::string("(none)");
+        EXPECT_NE(text.find(doc.document_element().attribute("name").value()), std::string::npos);
+        return std::string(doc.document_element().attribute("name").value());
+    };
+    {
+        xmlLoader::DescriptionCache outer;
+        EXPECT_EQ(nameRead(), "first");
+        write("ini/unit.xml", R"(<unit name="second"/>)");
+        {
+            xmlLoader::DescriptionCache inner;
+            EXPECT_EQ(nameRead(), "first");
+        }
+        EXPECT_EQ(nameRead(), "first") << "the outer scope keeps the texts";
+        write("ini/broken.xml", "<unit>");
+        pugi::xml_document doc;
+        EXPECT_FALSE(xmlLoader::readDescription("ini/broken.xml", doc, ReadNotes::quiet));
+        write("ini/broken.xml", "<unit/>");
+        EXPECT_TRUE(xmlLoader::readDescription("ini/broken.xml", doc, ReadNotes::quiet)) << "failures are not kept";
+    }
+    EXPECT_EQ(nameRead(), "second");
+}
+
 TEST(FactoryTest, UnknownTypeAndReplacement) {
     EXPECT_FALSE(Factory::shared().build("no-such-type"));
     Factory::shared().registerType<engine::Node>("swap");

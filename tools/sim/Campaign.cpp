@@ -91,6 +91,8 @@ std::string number(double value, int decimals = 1) {
 }
 
 LevelModeStats playLevel(const CampaignOptions& options, int level, int mode) {
+    // The level's files are read once for all its battles.
+    xmlLoader::DescriptionCache descriptions;
     LevelModeStats row;
     row.level = level;
     row.mode = mode;

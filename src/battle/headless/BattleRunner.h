@@ -14,6 +14,7 @@
 #include "battle/headless/BuildScript.h"
 #include "battle/board/LevelResult.h"
 #include "engine/Geometry.h"
+#include "ml/xml/Loader.h"
 
 class GameBoard;
 
@@ -85,6 +86,8 @@ private:
     std::string carryOut(const BuildOrder& order);
 
     BattleRunOptions options_;
+    // Unit and shot files are read from memory after their first reading.
+    xmlLoader::DescriptionCache descriptions_;
     // The board talks to the view until it is gone: it is destroyed first.
     std::unique_ptr<HeadlessBattleView> view_;
     std::unique_ptr<GameBoard> board_;

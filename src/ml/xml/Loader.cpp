@@ -6,6 +6,7 @@
 #include <fstream>
 #include <numbers>
 #include <set>
+#include <unordered_map>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -191,8 +192,38 @@ std::string elementPath(const pugi::xml_node& element) {
     return path;
 }
 
+namespace {
+struct CachedTexts {
+    int scopes = 0;
+    std::unordered_map<std::string, std::string> texts;
+};
+CachedTexts& cachedTexts() {
+    static CachedTexts cache;
+    return cache;
+}
+}
+
+DescriptionCache::DescriptionCache() { ++cachedTexts().scopes; }
+
+DescriptionCache::~DescriptionCache() {
+    if (--cachedTexts().scopes == 0) cachedTexts().texts.clear();
+}
+
 bool readDescription(const std::string& path, pugi::xml_document& doc, ReadNotes notes, std::string* text) {
-    return readDocument("", path, doc, notes, text);
+    CachedTexts& cache = cachedTexts();
+    if (cache.scopes == 0) return readDocument("", path, doc, notes, text);
+    if (auto found = cache.texts.find(path); found != cache.texts.end()) {
+        // Read well before, so it parses again.
+        doc.reset();
+        if (!parseXmlText(doc, found->second)) return false;
+        if (text) *text = found->second;
+        return true;
+    }
+    std::string kept;
+    if (!readDocument("", path, doc, notes, &kept)) return false;
+    if (text) *text = kept;
+    cache.texts.emplace(path, std::move(kept));
+    return true;
 }
 
 bool applyDescription(const std::string& path, const pugi::xml_node& namedBy,

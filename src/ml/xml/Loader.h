@@ -21,6 +21,18 @@ namespace xmlLoader {
 bool readDescription(const std::string& path, pugi::xml_document& doc, ReadNotes notes = ReadNotes::logged,
                      std::string* text = nullptr);
 
+// While one lives, every description read well is kept in memory and read
+// from there again: a battle played without a screen creates the same units
+// and shots thousands of times from files that do not change meanwhile. Scopes
+// nest; the outermost one keeps the texts.
+class DescriptionCache {
+public:
+    DescriptionCache();
+    ~DescriptionCache();
+    DescriptionCache(const DescriptionCache&) = delete;
+    DescriptionCache& operator=(const DescriptionCache&) = delete;
+};
+
 // Reads a description file and hands its root element to `apply`, with the
 // file marked as being applied: a template chain that leads back to a file
 // already being applied is refused with a log line naming the chain. namedBy
