@@ -47,6 +47,8 @@ Director::Director()
 
 Director::~Director() {
     textureCache_.reset();  // stops the loader before the scheduler goes
+    // Finished loads not delivered yet may hold nodes; they go while the dispatcher their nodes use still exists.
+    scheduler_->dropMainThreadFunctions();
     eventDispatcher_->removeAllEventListeners();
 }
 

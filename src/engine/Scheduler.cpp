@@ -94,6 +94,15 @@ void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
     mainThreadFunctions_.push_back(std::move(fn));
 }
 
+void Scheduler::dropMainThreadFunctions() {
+    std::vector<std::function<void()>> functions;
+    {
+        std::lock_guard<std::mutex> lock(mainThreadMutex_);
+        functions.swap(mainThreadFunctions_);
+    }
+    // Destroyed here, outside the lock.
+}
+
 void Scheduler::compact() {
     std::erase_if(updates_, [](const UpdateEntry& e) { return e.removed; });
     std::erase_if(timers_, [](const Timer& t) { return t.removed; });

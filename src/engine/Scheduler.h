@@ -53,6 +53,8 @@ public:
 
     // Runs `fn` on the main thread at the start of the next update; safe from any thread.
     void performFunctionInMainThread(std::function<void()> fn);
+    // Forgets the functions not run yet (and what they hold), without running them.
+    void dropMainThreadFunctions();
 
     // Advances every callback by dt * time scale.
     void update(float dt);

@@ -1,7 +1,6 @@
 #pragma once
 // Opens a level: its loading scene, which loads the level's atlases and then
 // gives way to the battle. The developer shortcut `--level N` starts here too.
-#include <string>
 
 namespace engine {
 class Scene;

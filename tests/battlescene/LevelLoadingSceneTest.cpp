@@ -130,4 +130,16 @@ TEST_F(LevelLoadingSceneTest, LoaderTakenOffTheScreenStillRegistersItsAtlas) {
     EXPECT_NE(ImageManager::shared().spriteFrame("splash::splash1_0001.png"), nullptr);
 }
 
+TEST_F(LevelLoadingSceneTest, ShutdownWithALoadStillUndeliveredFreesTheLoader) {
+    bool done = false;
+    engine::IntrusivePtr<LayerLoader> loader(LayerLoader::create({}, [&done] { done = true; }));
+    ASSERT_TRUE(loader);
+    loader->addAtlases({{"images/splash.plist", "splash"}});
+    loader = nullptr;
+    director->getTextureCache()->waitForAsyncLoads();  // decoded, its delivery still queued
+    engine::Director::destroyInstance();
+    director = nullptr;
+    EXPECT_FALSE(done);
+}
+
 } // namespace
