@@ -1,5 +1,7 @@
 #include "engine/TextureCache.h"
 
+#include <memory>
+
 #include <SDL.h>
 
 #include "engine/FileUtils.h"
@@ -7,6 +9,13 @@
 #include "engine/Scheduler.h"
 
 namespace engine {
+
+namespace {
+struct SurfaceFree {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfaceOwner = std::unique_ptr<SDL_Surface, SurfaceFree>;
+}
 
 TextureCache::TextureCache(Scheduler* scheduler) : scheduler_(scheduler) {}
 
@@ -69,14 +78,14 @@ void TextureCache::workerLoop() {
             jobs_.pop_front();
             ++busy_;
         }
-        SDL_Surface* surface = Texture::decodeImageFile(job.fullPath);
-        scheduler_->performFunctionInMainThread([this, surface, job] {
+        // The picture belongs to its delivery: a delivery dropped at shutdown frees it.
+        auto decoded = std::make_shared<SurfaceOwner>(Texture::decodeImageFile(job.fullPath));
+        scheduler_->performFunctionInMainThread([this, decoded, job] {
             Texture* texture = nullptr;
             if (auto it = textures_.find(job.key); it != textures_.end()) {
-                texture = it->second.get();  // loaded meanwhile; drop the duplicate
-                if (surface) SDL_FreeSurface(surface);
-            } else if (surface) {
-                texture = Texture::createWithSurface(surface, job.fullPath);
+                texture = it->second.get();  // loaded meanwhile; the duplicate goes with `decoded`
+            } else if (*decoded) {
+                texture = Texture::createWithSurface(decoded->release(), job.fullPath);  // takes the picture over
                 if (texture) textures_[job.key] = texture;
             }
             if (job.done) job.done(texture);
