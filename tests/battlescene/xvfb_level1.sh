@@ -65,6 +65,11 @@ add_step 1306 60 "expect visible interface/menu/timenorm"                       
 echo "at $t screenshot battlescene_level1_window.png" >>"$work/checks.txt"
 echo "quit" >>"$work/checks.txt"
 
+# Under the sanitizers the X and GL libraries keep a few records for the whole
+# run whose stacks cannot always be told apart from the game's; the same click
+# path runs headless under the leak checker (battlescene_level1_by_script), so
+# here only the memory errors are checked.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$velmarch" --window 1366x768 --resources "$source/Resources" --save-dir "$work/save" \
     --level 1 --input-script "$work/checks.txt" &
 game=$!
