@@ -20,9 +20,11 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "campaign/MapLayer.h"
 #include "campaign/MapScene.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/View.h"
@@ -61,19 +63,30 @@ int main(int argc, char** argv) {
     files->setResourceRoot(VELMARCH_BENCH_RESOURCES);
     files->setWritablePath(save.string());
 
+    // Where the first frame's time goes, step by step.
+    struct Mark { const char* what; double ms; double cpu; };
+    std::vector<Mark> marks;
+    auto mark = [&](const char* what) { marks.push_back({what, msSince(processStart), cpuMs()}); };
+    mark("process start to main");
+
     engine::View::setHeadless(!window);
     if (window && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         std::printf("no window: %s\n", SDL_GetError());
         return 1;
     }
+    engine::Audio::getInstance()->openInBackground();  // as the game does
+    if (window) mark("video subsystem");
     shell::launchSequence();
+    mark("launch sequence");
     engine::Director* director = engine::Director::getInstance();
     auto view = window ? engine::View::createWithRect("Velmarch", engine::Rect(0, 0, 1366, 768))
                        : engine::View::createOffscreen(1366, 768);
     if (!view) return 1;
+    mark(window ? "window and renderer" : "offscreen view");
     view->setDesignResolutionSize(1366, 768);
     director->setView(view.release());
     director->runWithScene(shell::createFirstScene());
+    mark("title scene built");
 
     // One frame of the loop: the window's events, the scene, and in a window the wait for the next frame.
     Clock::time_point nextFrame = Clock::now();
@@ -92,6 +105,7 @@ int main(int argc, char** argv) {
     director->mainLoop(window ? 0.0f : kStep);
     const double firstFrame = msSince(processStart);
     const double firstFrameCpu = cpuMs();
+    mark("first frame drawn");
 
     const Clock::time_point titleShown = Clock::now();
     nextFrame = titleShown;
@@ -111,6 +125,12 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%s, 1366x768\n", window ? "in a window" : "headless");
     std::printf("first title frame: %.1f ms after start (%.1f ms of processor time)\n", firstFrame, firstFrameCpu);
+    double lastMs = 0, lastCpu = 0;
+    for (const Mark& m : marks) {
+        std::printf("  %-24s %7.1f ms (%.1f ms of processor time)\n", m.what, m.ms - lastMs, m.cpu - lastCpu);
+        lastMs = m.ms;
+        lastCpu = m.cpu;
+    }
     if (window)
         std::printf("title to map interactive: %.1f ms, %d frames (%.1f ms of processor time)\n", toMap, frames, toMapCpu);
     else

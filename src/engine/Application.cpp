@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/TextureCache.h"
 #include "engine/EventDispatcher.h"
@@ -144,6 +145,8 @@ int Application::run() {
         return 1;
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // The sound device's wait overlaps the window's creation and the first scene.
+    Audio::getInstance()->openInBackground();
 
     if (!applicationDidFinishLaunching()) {
         log("the game could not start");

@@ -4,7 +4,10 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -44,7 +47,18 @@ struct Audio::Impl {
     std::string musicPath;
     float musicVolume = 1.0f;
 
+    // The device opened on a thread of its own, taken in by the first call that needs it.
+    std::thread opener;
+    std::atomic<bool> openerDone{false};
+    bool openerStarted = false;
+    std::string failure;  // why the device is not there, for the log
+
+    bool startDevice();
+    void finishOpening(bool started);
     bool open();
+    // For calls with nothing to do before any sound plays (volumes, stops,
+    // pauses): they do not wait for a device still on its way.
+    bool openUnlessOnItsWay();
     void close();
     void turnOff(const std::string& why);
     Mix_Chunk* chunkFor(const std::string& file);
@@ -58,18 +72,18 @@ void Audio::Impl::turnOff(const std::string& why) {
     available = false;
 }
 
-bool Audio::Impl::open() {
-    if (opened) return available;
-    opened = true;
+// Asks the system for the device: SDL's audio and the mixer only, so it may run
+// on the opener thread; the outcome is taken in by finishOpening().
+bool Audio::Impl::startDevice() {
     if (!(SDL_WasInit(SDL_INIT_AUDIO) & SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            turnOff(std::string("no audio system (") + SDL_GetError() + ")");
+            failure = std::string("no audio system (") + SDL_GetError() + ")";
             return false;
         }
         subsystemStarted = true;
     }
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 1024) != 0) {
-        turnOff(std::string("no audio device (") + Mix_GetError() + ")");
+        failure = std::string("no audio device (") + Mix_GetError() + ")";
         if (subsystemStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystemStarted = false;
         return false;
@@ -77,10 +91,33 @@ bool Audio::Impl::open() {
     // Compressed music needs its decoder loaded; WAV effects do not. A missing
     // decoder shows up later as a load failure of that one file.
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    channels.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), Channel{});
-    Mix_VolumeMusic(toMixerVolume(musicVolume));
-    available = true;
     return true;
+}
+
+void Audio::Impl::finishOpening(bool started) {
+    if (!started) {
+        turnOff(failure);
+        return;
+    }
+    channels.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), Channel{});
+    Mix_VolumeMusic(toMixerVolume(musicVolume));  // set while the device was on its way
+    available = true;
+}
+
+bool Audio::Impl::open() {
+    if (opener.joinable()) {
+        opener.join();
+        finishOpening(openerStarted);
+    }
+    if (opened) return available;
+    opened = true;
+    finishOpening(startDevice());
+    return available;
+}
+
+bool Audio::Impl::openUnlessOnItsWay() {
+    if (opener.joinable() && !openerDone.load(std::memory_order_acquire)) return false;
+    return open();
 }
 
 void Audio::Impl::close() {
@@ -145,11 +182,21 @@ void waitForFirstTick() {
 Audio::Audio() : impl_(new Impl) {}
 
 Audio::~Audio() {
+    if (impl_->opener.joinable()) impl_->open();  // takes in a device still on its way, so it is closed
     impl_->close();
     delete impl_;
 }
 
 bool Audio::isAvailable() const { return impl_->open(); }
+
+void Audio::openInBackground() {
+    if (impl_->opened) return;
+    impl_->opened = true;
+    impl_->opener = std::thread([impl = impl_] {
+        impl->openerStarted = impl->startDevice();
+        impl->openerDone.store(true, std::memory_order_release);
+    });
+}
 
 void Audio::preloadEffect(const std::string& file) {
     if (impl_->open()) impl_->chunkFor(file);
@@ -210,23 +257,23 @@ void Audio::stopEffect(int id) {
 }
 
 void Audio::pauseAllEffects() {
-    if (impl_->open()) {
+    if (impl_->openUnlessOnItsWay()) {
         waitForFirstTick();
         Mix_Pause(-1);
     }
 }
 
 void Audio::resumeAllEffects() {
-    if (impl_->open()) Mix_Resume(-1);
+    if (impl_->openUnlessOnItsWay()) Mix_Resume(-1);
 }
 
 void Audio::stopAllEffects() {
-    if (impl_->open()) Mix_HaltChannel(-1);
+    if (impl_->openUnlessOnItsWay()) Mix_HaltChannel(-1);
 }
 
 void Audio::setEffectsVolume(float volume) {
     impl_->effectsVolume = std::clamp(volume, 0.0f, 1.0f);
-    if (!impl_->open()) return;
+    if (!impl_->openUnlessOnItsWay()) return;
     for (size_t i = 0; i < impl_->channels.size(); ++i)
         Mix_Volume(static_cast<int>(i), toMixerVolume(impl_->channels[i].volume * impl_->effectsVolume));
 }
@@ -256,15 +303,15 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
 }
 
 void Audio::stopBackgroundMusic() {
-    if (impl_->open()) Mix_HaltMusic();
+    if (impl_->openUnlessOnItsWay()) Mix_HaltMusic();
 }
 
 void Audio::pauseBackgroundMusic() {
-    if (impl_->open()) Mix_PauseMusic();
+    if (impl_->openUnlessOnItsWay()) Mix_PauseMusic();
 }
 
 void Audio::resumeBackgroundMusic() {
-    if (impl_->open()) Mix_ResumeMusic();
+    if (impl_->openUnlessOnItsWay()) Mix_ResumeMusic();
 }
 
 bool Audio::isBackgroundMusicPlaying() const {
@@ -273,7 +320,7 @@ bool Audio::isBackgroundMusicPlaying() const {
 
 void Audio::setBackgroundMusicVolume(float volume) {
     impl_->musicVolume = std::clamp(volume, 0.0f, 1.0f);
-    if (impl_->open()) Mix_VolumeMusic(toMixerVolume(impl_->musicVolume));
+    if (impl_->openUnlessOnItsWay()) Mix_VolumeMusic(toMixerVolume(impl_->musicVolume));
 }
 
 float Audio::getBackgroundMusicVolume() const { return impl_->musicVolume; }

@@ -15,6 +15,11 @@ public:
     static Audio* getInstance() { return &shared(); }
 
     bool isAvailable() const;
+    // Starts asking the system for the device on a thread of its own, so its
+    // wait (a sound server answering or timing out) overlaps the window's
+    // creation. The first call that needs the device waits for it; volumes,
+    // stops and pauses before then are kept or have nothing to do.
+    void openInBackground();
 
     void preloadEffect(const std::string& file);
     void unloadEffect(const std::string& file);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_syswm.h>
 
 #include <atomic>
 #include <cstddef>
@@ -33,6 +34,32 @@ SDL_BlendMode toSdl(BlendMode mode, int premultiplied) {
     return SDL_BLENDMODE_BLEND;
 }
 
+// Whether the window's X server lets the game draw on the graphics card. On
+// one that does not (a virtual server, a remote session) OpenGL is drawn by
+// the processor and copied over anyway; SDL's own software renderer does the
+// same with less: no GL driver to load before the first frame, and about
+// three times the frame rate of the GL one on such a display. Other window
+// systems are taken to have a card. The X library is already loaded by SDL.
+bool drawsOnTheCard(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    void* x11 = SDL_LoadObject("libX11.so.6");
+    if (!x11) return true;
+    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+    auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(x11, "XQueryExtension"));
+    bool card = true;
+    if (query) {
+        int opcode = 0, event = 0, error = 0;
+        card = false;
+        // Mesa's drivers come in through DRI; NVIDIA's own through its GLX extension.
+        for (const char* extension : {"DRI3", "DRI2", "NV-GLX"})
+            if (query(info.info.x11.display, extension, &opcode, &event, &error)) card = true;
+    }
+    SDL_UnloadObject(x11);
+    return card;
+}
+
 std::unique_ptr<RenderDevice> finish(std::unique_ptr<RenderDevice> device) {
     std::lock_guard<std::mutex> lock(liveMutex);
     liveSerials().insert(device->serial());
@@ -42,16 +69,29 @@ std::unique_ptr<RenderDevice> finish(std::unique_ptr<RenderDevice> device) {
 
 std::unique_ptr<RenderDevice> RenderDevice::createForWindow(SDL_Window* window) {
     std::unique_ptr<RenderDevice> device(new RenderDevice());
-    device->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // A renderer the player named (SDL_RENDER_DRIVER) is SDL's to choose.
+    const bool software = !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !drawsOnTheCard(window);
+    if (software) {
+        // The window's pixels then go to the server as an image, not through GL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        log("no direct rendering on this display: drawing in software");
+    } else {
+        device->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
     if (!device->renderer_) device->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!device->renderer_) {
         log(std::string("cannot create a renderer for the window: ") + SDL_GetError());
         return nullptr;
     }
     device->serial_ = nextSerial++;
-    device->premultipliedBlend_ = SDL_ComposeCustomBlendMode(
-        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(device->renderer_, &info);
+    // The software renderer knows no custom blend modes; straight alpha is the nearest.
+    device->premultipliedBlend_ = (info.flags & SDL_RENDERER_SOFTWARE)
+        ? SDL_BLENDMODE_BLEND
+        : SDL_ComposeCustomBlendMode(
+              SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+              SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     SDL_SetRenderDrawBlendMode(device->renderer_, SDL_BLENDMODE_BLEND);
     return finish(std::move(device));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -172,6 +173,28 @@ TEST_F(AudioTest, BackgroundMusicPausesResumesAndStops) {
     audio->stopBackgroundMusic();
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
     EXPECT_TRUE(logged.empty());
+}
+
+// Opened on its own thread at start-up: settings made while the device is on
+// its way are kept and apply once it is there; a sound then plays.
+TEST(AudioInBackgroundTest, SettingsMadeWhileOpeningApplyOnceItIsThere) {
+    Audio::destroyInstance();
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Audio* audio = Audio::getInstance();
+    audio->openInBackground();
+    audio->setBackgroundMusicVolume(0.5f);
+    audio->setEffectsVolume(0.25f);
+    audio->stopAllEffects();
+    audio->stopBackgroundMusic();
+    ASSERT_TRUE(audio->isAvailable());
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 0.25f);
+    Audio::destroyInstance();
+
+    // Gone before it ever answered: the device is still closed with it.
+    Audio::getInstance()->openInBackground();
+    Audio::destroyInstance();
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO) & SDL_INIT_AUDIO);
 }
 
 // No device at all (as on a server): calls do nothing, one line says why.
