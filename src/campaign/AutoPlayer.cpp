@@ -42,6 +42,12 @@ AutoPlayer* AutoPlayer::create(Options options) {
 
 AutoPlayer* AutoPlayer::running() { return g_running; }
 
+void AutoPlayer::discardRunning() {
+    if (!g_running) return;
+    g_running->options_.onFinished = nullptr;
+    g_running->stop();
+}
+
 AutoPlayer::AutoPlayer(Options options) : options_(std::move(options)) {
     g_running = this;
     battle::seedRandom(static_cast<uint32_t>(std::time(nullptr)));

@@ -46,6 +46,8 @@ public:
     static AutoPlayer* create(Options options);
     // The running player, or null.
     static AutoPlayer* running();
+    // At exit: the running player lets go of itself without reporting.
+    static void discardRunning();
     ~AutoPlayer() override;
 
     int levelIndex() const { return levelIndex_; }

@@ -5,6 +5,7 @@
 #include "battle/economy/mlUnitInfo.h"
 #include "battle/waves/WaveGenerator.h"
 #include "battlescene/LevelParams.h"
+#include "campaign/AutoPlayer.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -21,6 +22,7 @@
 namespace shell {
 
 void shutdownServices() {
+    AutoPlayer::discardRunning();  // it holds itself and is scheduled with the director
     engine::Director::destroyInstance();
 
     LevelParams::destroyInstance();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/economy/ScoreCounter.h"
+#include "campaign/AutoPlayer.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -50,7 +51,9 @@ TEST(ServicesTest, ShutdownLeavesNoServiceBehind) {
     engine::Director::getInstance();
     AudioEngine::shared();
     Factory::shared();
+    ASSERT_NE(AutoPlayer::create(99.0f), nullptr);  // started by the map's key, still playing at exit
     shell::shutdownServices();
+    EXPECT_EQ(AutoPlayer::running(), nullptr);
     EXPECT_EQ(engine::Director::existing(), nullptr);
     EXPECT_EQ(engine::Audio::existing(), nullptr);
     EXPECT_EQ(engine::FileUtils::existing(), nullptr);
