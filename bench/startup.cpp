@@ -3,12 +3,13 @@
 // (the preload and the title's own short animations included); then the peak
 // resident memory with the map shown.
 //
-//   build-release/bench_startup [--window] [save folder]
+//   build-release/bench_startup [--window] [--first-frame] [save folder]
 //
 // Headless (the default) draws offscreen at a fixed 1/60 s step, so its wall
 // time is the work alone and the title's animation time is told apart. With
 // --window it opens a real window (under Xvfb on a machine without a screen)
 // and runs on the clock at 60 frames a second, as the game does.
+// --first-frame stops after the first frame (to profile that part alone).
 // Uses the source tree's Resources; the save folder defaults to a fresh temporary one.
 #include <SDL.h>
 #include <sys/resource.h>
@@ -49,9 +50,11 @@ bool mapReady(engine::Director* director) {
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     bool window = false;
+    bool firstFrameOnly = false;
     fs::path save;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0) window = true;
+        else if (std::strcmp(argv[i], "--first-frame") == 0) firstFrameOnly = true;
         else save = argv[i];
     }
     const bool freshSave = save.empty();
@@ -110,17 +113,18 @@ int main(int argc, char** argv) {
     const Clock::time_point titleShown = Clock::now();
     nextFrame = titleShown;
     int frames = 0;
-    while (frames < 60 * 30 && !mapReady(director)) {
+    while (!firstFrameOnly && frames < 60 * 30 && !mapReady(director)) {
         frame();
         ++frames;
     }
-    if (!mapReady(director)) {
+    if (!firstFrameOnly && !mapReady(director)) {
         std::printf("the map never opened\n");
         return 1;
     }
     const double toMap = msSince(titleShown);
     const double toMapCpu = cpuMs() - firstFrameCpu;
-    for (int i = 0; i < 60; ++i) frame();
+    if (!firstFrameOnly)
+        for (int i = 0; i < 60; ++i) frame();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%s, 1366x768\n", window ? "in a window" : "headless");
@@ -131,12 +135,14 @@ int main(int argc, char** argv) {
         lastMs = m.ms;
         lastCpu = m.cpu;
     }
-    if (window)
+    if (firstFrameOnly)
+        std::printf("(stopped after the first frame)\n");
+    else if (window)
         std::printf("title to map interactive: %.1f ms, %d frames (%.1f ms of processor time)\n", toMap, frames, toMapCpu);
     else
         std::printf("title to map interactive: %.1f ms of work over %d steps (%.1f ms of processor time; %.2f s of "
                     "game time, mostly the title's animations)\n", toMap, frames, toMapCpu, frames / 60.0);
-    std::printf("peak resident memory on the map: %.1f MB\n", usage.ru_maxrss / 1024.0);
+    std::printf("peak resident memory%s: %.1f MB\n", firstFrameOnly ? "" : " on the map", usage.ru_maxrss / 1024.0);
     engine::Director::destroyInstance();
     if (window) SDL_Quit();
     if (freshSave) fs::remove_all(save);
