@@ -194,6 +194,7 @@ void Audio::openInBackground() {
     impl_->opened = true;
     impl_->opener = std::thread([impl = impl_] {
         impl->openerStarted = impl->startDevice();
+        SDL_TLSCleanup();  // SDL keeps this thread's error message until told to let go
         impl->openerDone.store(true, std::memory_order_release);
     });
 }

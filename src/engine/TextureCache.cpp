@@ -73,7 +73,11 @@ void TextureCache::workerLoop() {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [&] { return quit_ || !jobs_.empty(); });
-            if (quit_) return;
+            if (quit_) {
+                // SDL keeps this thread's last error message until told to let go.
+                SDL_TLSCleanup();
+                return;
+            }
             job = std::move(jobs_.front());
             jobs_.pop_front();
             ++busy_;
