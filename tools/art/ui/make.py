@@ -406,22 +406,28 @@ FRAMES["common/panel.png"] = lambda: panel(P.PARCHMENT)
 FRAMES["common/panel_dark.png"] = lambda: panel(P.shade(P.UI_STONE, 0.75), P.GOLD_DARK, True)
 
 
-def button(state):
+def button(state, w=96, h=48):
+    # Rim width and corner radius are fixed in pixels, so every size looks alike;
+    # screens pick the size they need instead of stretching one picture.
     face = {"normal": P.UI_GREEN, "pressed": P.shade(P.UI_GREEN, 0.8), "disabled": P.UI_STONE}[state]
     rim = P.STONE if state == "disabled" else P.GOLD
-    c = Canvas(96, 48)
+    c = Canvas(w, h)
     pressed = state == "pressed"
-    c.shape(c.rrect(2, 3 if pressed else 2, 94, 46, 14), P.OUTLINE, shadow=not pressed, width=0, bevel=False, grad=0)
-    c.shape(c.rrect(2, 2 + (2 if pressed else 0), 94, 44 + (2 if pressed else 0), 14), rim, grad=0.3)
+    c.shape(c.rrect(2, 3 if pressed else 2, w - 2, h - 2, 14), P.OUTLINE, shadow=not pressed, width=0, bevel=False, grad=0)
+    c.shape(c.rrect(2, 2 + (2 if pressed else 0), w - 2, h - 4 + (2 if pressed else 0), 14), rim, grad=0.3)
     y = 2 if pressed else 0
-    c.shape(c.rrect(7, 7 + y, 89, 39 + y, 10), face, width=1, grad=-0.2 if pressed else 0.3)
+    c.shape(c.rrect(7, 7 + y, w - 7, h - 9 + y, 10), face, width=1, grad=-0.2 if pressed else 0.3)
     if state != "disabled":
-        c.paint(c.rrect(12, 10 + y, 84, 20 + y, 5), P.WHITE, 40 if pressed else 70)
+        gloss = round((h - 16) * 0.3)
+        c.paint(c.rrect(12, 10 + y, w - 12, 10 + gloss + y, 5), P.WHITE, 40 if pressed else 70)
     return c
 
 
-for _state in ("normal", "pressed", "disabled"):
-    FRAMES["common/button_%s.png" % _state] = (lambda s: lambda: button(s))(_state)
+# The text button in the sizes the screens use (width x height in pixels).
+BUTTON_SIZES = {"": (96, 48), "_short": (124, 54), "_small": (144, 58), "_wide": (170, 68), "_broad": (200, 68), "_long": (250, 70)}
+for _size, (_w, _h) in BUTTON_SIZES.items():
+    for _state in ("normal", "pressed", "disabled"):
+        FRAMES["common/button%s_%s.png" % (_size, _state)] = (lambda s, w, h: lambda: button(s, w, h))(_state, _w, _h)
 
 FRAMES["common/button_round.png"] = lambda: round_button(64, P.UI_GREEN)
 FRAMES["common/button_round_pressed.png"] = lambda: round_button(64, P.UI_GREEN, pressed=True)
