@@ -134,3 +134,45 @@ TEST_F(ArtAssetsTest, GeneratedFontRendersAStringAtTheWidthOfItsAdvances) {
     EXPECT_LE(box.top, 20 + font->getLineHeight());
     EXPECT_GT(box.top - box.bottom, font->getLineHeight() / 2);
 }
+
+// The amount fonts draw the currency signs as icons in their own colours: a
+// white label shows a blue crystal for "@" and a gold coin for "&", as tall
+// as a capital and standing on the same baseline.
+TEST_F(ArtAssetsTest, CurrencySignsAreIconsOnTheBaseline) {
+    struct Case {
+        const char* font;
+        const char* sign;
+        bool blue;  // crystal: blue over red; coin: red and green over blue
+    };
+    const Case cases[] = {{"fonts/number.fnt", "@", true}, {"fonts/number.fnt", "&", false},
+                          {"fonts/button.fnt", "@", true}, {"fonts/button.fnt", "&", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.font) + " " + c.sign);
+        const std::string fnt = (fs::path(VELMARCH_SOURCE_RESOURCES) / c.font).string();
+        auto draw = [&](const std::string& text) {
+            scene->removeAllChildren();
+            Label* label = Label::createWithBMFont(fnt, text);
+            label->setAnchorPoint(Vec2(0, 0));
+            label->setPosition(20, 20);
+            label->setColor(Color3B::white());
+            scene->addChild(label);
+            frame();
+            return ink();
+        };
+        const Ink capital = draw("H");
+        const Ink sign = draw(c.sign);
+        ASSERT_TRUE(capital.any());
+        ASSERT_TRUE(sign.any());
+        int coloured = 0;
+        for (int y = sign.bottom; y <= sign.top; ++y)
+            for (int x = sign.left; x <= sign.right; ++x) {
+                const Color4B p = at(x, y);
+                if (c.blue ? p.b > p.r + 60 : (p.r > p.b + 60 && p.g > p.b + 30)) ++coloured;
+            }
+        EXPECT_GT(coloured, 40);
+        EXPECT_NEAR(sign.bottom, capital.bottom, 3);
+        const int capitalHeight = capital.top - capital.bottom, signHeight = sign.top - sign.bottom;
+        EXPECT_GE(signHeight, capitalHeight * 8 / 10);
+        EXPECT_LE(signHeight, capitalHeight * 3 / 2);
+    }
+}

@@ -28,6 +28,7 @@
 #include "ml/widgets/NodeExt_.h"
 #include "ml/widgets/Panel.h"
 #include "ml/widgets/mlMenuItem.h"
+#include "ml/widgets/Text.h"
 #include "ml/widgets/SmartScene.h"
 #include "ml/xml/Factory.h"
 #include "ml/xml/Loader.h"
@@ -384,4 +385,36 @@ TEST_F(LayersTest, DialogOverMainLayerOnScreen) {
     EXPECT_EQ(dialog->getParent(), nullptr);
     EXPECT_EQ(scene->getLevels().size(), 1u);
     EXPECT_TRUE(main->isRunning());
+}
+
+// A button template may give its label a font size and a fit rule that only
+// narrows: the item's text, set after the template, keeps them, so a short
+// word and a long one stand equally tall.
+TEST_F(LayersTest, ButtonTemplateLabelFitOnlyNarrows) {
+    writeImage("button.png", 96, 48, Color4B(255, 255, 255, 255));
+    write("ini/button.xml", R"(<node type="menuitem" imageN="button.png" imageS="button.png" scale="1.7x1.5"><children>
+        <node path="normal/text" fontsize="17" strech="74x36:xy[max:1]"/>
+        <node path="selected/text" fontsize="17" strech="74x36:xy[max:1]"/></children></node>)");
+    write("ini/menu.xml", R"(<node type="menu"><children>
+        <node template="ini/button.xml" name="short" text="Quit"/>
+        <node template="ini/button.xml" name="long" text="Settings of the game"/></children></node>)");
+    startScene();
+    IntrusivePtr<engine::Node> menu = xmlLoader::load_node("ini/menu.xml");
+    ASSERT_TRUE(menu);
+    auto label = [&](const char* name, bool selected) -> Text* {
+        auto* item = dynamic_cast<mlMenuItem*>(menu->getChildByName(name));
+        if (!item) return nullptr;
+        return selected ? item->getLabelSelected() : item->getLabelNormal();
+    };
+    for (bool selected : {false, true}) {
+        Text* shortWord = label("short", selected);
+        Text* longWord = label("long", selected);
+        ASSERT_TRUE(shortWord && longWord);
+        EXPECT_FLOAT_EQ(shortWord->getFontSize(), 17);
+        EXPECT_FLOAT_EQ(shortWord->getScaleX(), 1);  // never grown
+        EXPECT_FLOAT_EQ(shortWord->getScaleY(), 1);
+        EXPECT_FLOAT_EQ(longWord->getScaleY(), 1);  // as tall as the short word
+        EXPECT_LT(longWord->getScaleX(), 1);
+        EXPECT_NEAR(longWord->getContentSize().width * longWord->getScaleX(), 74, 0.01);
+    }
 }

@@ -6,15 +6,21 @@ Fonts (see Resources/fonts/LICENSES.md):
   Yanone Kaffeesatz Bold (fonts-yanone-kaffeesatz, SIL OFL 1.1): buttons, numbers
   Gentium Plus Bold (fonts-sil-gentiumplus, SIL OFL 1.1): small text
 White fills are tinted by the label's colour; the title's gold is baked in.
+In the amount fonts (`button`, `number`) "&" is a gold coin and "@" a crystal,
+the currency signs the game writes before amounts; they keep their colours,
+so labels showing them are white.
 """
 import os
 import sys
 
 from PIL import Image, ImageChops, ImageDraw, ImageFont
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "lib"))
+sys.path.insert(0, os.path.join(HERE, "..", "ui"))
 import artlib  # noqa: E402
 import palette  # noqa: E402
+from paint import Canvas, coin, gem  # noqa: E402
 
 OLD_STANDARD = "/usr/share/fonts/truetype/fonts-oldstandard/OldStandard-Bold.ttf"
 KAFFEESATZ = "/usr/share/fonts/opentype/yanone-kaffeesatz/YanoneKaffeesatz-Bold.otf"
@@ -37,6 +43,10 @@ FONTS = [
 CHARS = ([chr(c) for c in range(0x20, 0x7F)] + [chr(c) for c in range(0xA0, 0x100)]
          + ["\u0401", "\u0451"] + [chr(c) for c in range(0x410, 0x450)]
          + list("\u2013\u2014\u2018\u2019\u201C\u201D\u201E\u2022\u2026\u2116\u2190\u2192\u00D7"))
+
+# Fonts whose "&" and "@" are drawn as the currency icons, and the drawings.
+ICON_FONTS = ("button", "number")
+ICON_SIGNS = {"&": "coin", "@": "gem"}
 
 PAGE_WIDTH_LIMIT = 1024
 SPACING = 2
@@ -86,6 +96,36 @@ def glyph(font, ch, fill, outline, shadow, ascent, base):
     return img, box[0] - ox, box[1] - oy + base, advance
 
 
+def icon_glyph(kind, cap, shadow, base):
+    """(image, xoffset, yoffset, xadvance) of a currency sign: the icon's fill is
+    as tall as a capital and stands on the baseline; it keeps its own colours."""
+    ow = palette.OUTLINE_WIDTH
+    r = cap / 2.0 if kind == "gem" else cap * 0.47
+    half_width = r * 0.85 if kind == "gem" else r
+    margin = ow + 4  # room for the outline and the crystal's soft shadow
+    size = int(2 * r + 2 * margin + 1)
+    cx = cy = size / 2.0
+    c = Canvas(size, size)
+    if kind == "gem":
+        gem(c, cx, cy, r, palette.UI_BLUE)
+    else:
+        coin(c, cx, cy, r)
+    icon = c.result()
+    # The font's own hard shadow under the icon, as under the letters.
+    img = Image.new("RGBA", (size + abs(shadow[0]), size + abs(shadow[1])), (0, 0, 0, 0))
+    if shadow != (0, 0):
+        under = Image.new("RGBA", icon.size, SHADOW[:3] + (0,))
+        under.putalpha(icon.getchannel("A").point(lambda v: v * SHADOW[3] // 255))
+        img.alpha_composite(under, (max(0, shadow[0]), max(0, shadow[1])))
+    img.alpha_composite(icon, (max(0, -shadow[0]), max(0, -shadow[1])))
+    box = img.getchannel("A").getbbox()
+    img = img.crop(box)
+    pen = cx + max(0, -shadow[0]) - half_width - ow - 1  # one pixel of bearing before the outline
+    baseline = cy + max(0, -shadow[1]) + r
+    advance = int(round(2 * half_width + 2 * ow + 3))  # and two after it
+    return img, int(round(box[0] - pen)), int(round(box[1] - baseline)) + base, advance
+
+
 def pack_page(glyphs):
     """Shelf packing, tallest first; returns (page size, {char: (x, y)})."""
     order = sorted((c for c in glyphs if glyphs[c][0] is not None),
@@ -123,6 +163,10 @@ def make_font(stage, name, path, size, fill, outline, shadow):
     for ch in CHARS:
         if has_glyph(font, ch, missing):
             glyphs[ch] = glyph(font, ch, fill, outline, shadow, ascent, base)
+    if name in ICON_FONTS:
+        cap = -font.getbbox("H", anchor="ls")[1]
+        for ch, kind in ICON_SIGNS.items():
+            glyphs[ch] = icon_glyph(kind, cap, shadow, base)
     (pw, ph), places = pack_page(glyphs)
     page = Image.new("RGBA", (pw, ph), (0, 0, 0, 0))
     for ch, (x, y) in places.items():

@@ -11,7 +11,7 @@ import sys
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from paint import SS, Canvas, P, grain  # noqa: E402
+from paint import SS, Canvas, P, coin, gem, grain  # noqa: E402
 import artlib  # noqa: E402
 
 KINDS = ["archer", "mortar", "frost", "tesla", "flame", "arcane", "ballista", "poison"]
@@ -54,13 +54,6 @@ def icon_pause_glyph(c, cx, cy, s, colour=P.PARCHMENT):
         c.shape(c.rrect(cx + dx - w / 2, cy - s * 0.32, cx + dx + w / 2, cy + s * 0.32, 2), colour, width=1.5)
 
 
-def coin(c, cx, cy, r, face=P.GOLD, mark=True):
-    c.shape(c.ellipse(cx - r, cy - r, cx + r, cy + r), face, grad=0.35)
-    c.shape(c.ring(cx, cy, r * 0.72, r * 0.6), P.GOLD_DARK, outline=None, bevel=False)
-    if mark:
-        c.shape(c.star(cx, cy, r * 0.45, r * 0.2, 4, -90), P.light(face, 0.5), outline=None, bevel=False, grad=0)
-
-
 def heart(c, cx, cy, r, colour=P.UI_RED):
     pts = []
     for i in range(64):
@@ -70,16 +63,6 @@ def heart(c, cx, cy, r, colour=P.UI_RED):
         pts.append((cx + x * r / 17, cy - y * r / 17))
     c.shape(c.poly(pts), colour, grad=0.35, shadow=True)
     c.paint(c.ellipse(cx - r * 0.55, cy - r * 0.55, cx - r * 0.15, cy - r * 0.2), P.WHITE, 150)
-
-
-def gem(c, cx, cy, r, colour=P.UI_BLUE):
-    outer = [(cx, cy - r), (cx + r * 0.85, cy - r * 0.35), (cx + r * 0.55, cy + r * 0.2), (cx, cy + r),
-             (cx - r * 0.55, cy + r * 0.2), (cx - r * 0.85, cy - r * 0.35)]
-    c.shape(c.poly(outer), colour, grad=0.4, shadow=True)
-    c.paint(c.poly([(cx, cy - r), (cx - r * 0.85, cy - r * 0.35), (cx - r * 0.3, cy - r * 0.3)]), P.WHITE, 140)
-    c.paint(c.poly([(cx - r * 0.3, cy - r * 0.3), (cx + r * 0.3, cy - r * 0.3), (cx, cy + r)]), P.WHITE, 60)
-    c.paint(c.poly([(cx + r * 0.85, cy - r * 0.35), (cx + r * 0.3, cy - r * 0.3), (cx, cy + r), (cx + r * 0.55, cy + r * 0.2)]),
-            (0, 0, 0), 50)
 
 
 def star_shape(c, cx, cy, r, fill, rim=None):

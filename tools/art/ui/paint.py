@@ -132,6 +132,27 @@ class Canvas:
         self.over(solid(self.img.size, colour, g.point(lambda v: min(255, v * alpha // 128))))
 
 
+# --- small icons the interface and the fonts share ------------------------
+
+def coin(c, cx, cy, r, face=P.GOLD, mark=True):
+    """A gold coin of radius r (the gold currency)."""
+    c.shape(c.ellipse(cx - r, cy - r, cx + r, cy + r), face, grad=0.35)
+    c.shape(c.ring(cx, cy, r * 0.72, r * 0.6), P.GOLD_DARK, outline=None, bevel=False)
+    if mark:
+        c.shape(c.star(cx, cy, r * 0.45, r * 0.2, 4, -90), P.light(face, 0.5), outline=None, bevel=False, grad=0)
+
+
+def gem(c, cx, cy, r, colour=P.UI_BLUE):
+    """A cut crystal r from its centre to its top and bottom points (the campaign currency)."""
+    outer = [(cx, cy - r), (cx + r * 0.85, cy - r * 0.35), (cx + r * 0.55, cy + r * 0.2), (cx, cy + r),
+             (cx - r * 0.55, cy + r * 0.2), (cx - r * 0.85, cy - r * 0.35)]
+    c.shape(c.poly(outer), colour, grad=0.4, shadow=True)
+    c.paint(c.poly([(cx, cy - r), (cx - r * 0.85, cy - r * 0.35), (cx - r * 0.3, cy - r * 0.3)]), P.WHITE, 140)
+    c.paint(c.poly([(cx - r * 0.3, cy - r * 0.3), (cx + r * 0.3, cy - r * 0.3), (cx, cy + r)]), P.WHITE, 60)
+    c.paint(c.poly([(cx + r * 0.85, cy - r * 0.35), (cx + r * 0.3, cy - r * 0.3), (cx, cy + r), (cx + r * 0.55, cy + r * 0.2)]),
+            (0, 0, 0), 50)
+
+
 def solid(size, colour, alpha_mask):
     layer = Image.new("RGBA", size, rgb(colour) + (0,))
     layer.putalpha(alpha_mask)
