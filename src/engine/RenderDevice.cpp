@@ -60,11 +60,24 @@ bool drawsOnTheCard(SDL_Window* window) {
     return card;
 }
 
-std::unique_ptr<RenderDevice> finish(std::unique_ptr<RenderDevice> device) {
+}  // namespace
+
+// What every device needs once its renderer exists: its serial, its blend
+// modes, and its place among the live devices.
+std::unique_ptr<RenderDevice> RenderDevice::finish(std::unique_ptr<RenderDevice> device) {
+    device->serial_ = nextSerial++;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(device->renderer_, &info);
+    // The software renderer knows no custom blend modes; straight alpha is the nearest.
+    device->premultipliedBlend_ = (info.flags & SDL_RENDERER_SOFTWARE)
+        ? SDL_BLENDMODE_BLEND
+        : SDL_ComposeCustomBlendMode(
+              SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+              SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    SDL_SetRenderDrawBlendMode(device->renderer_, SDL_BLENDMODE_BLEND);
     std::lock_guard<std::mutex> lock(liveMutex);
     liveSerials().insert(device->serial());
     return device;
-}
 }
 
 std::unique_ptr<RenderDevice> RenderDevice::createForWindow(SDL_Window* window) {
@@ -83,16 +96,6 @@ std::unique_ptr<RenderDevice> RenderDevice::createForWindow(SDL_Window* window) 
         log(std::string("cannot create a renderer for the window: ") + SDL_GetError());
         return nullptr;
     }
-    device->serial_ = nextSerial++;
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(device->renderer_, &info);
-    // The software renderer knows no custom blend modes; straight alpha is the nearest.
-    device->premultipliedBlend_ = (info.flags & SDL_RENDERER_SOFTWARE)
-        ? SDL_BLENDMODE_BLEND
-        : SDL_ComposeCustomBlendMode(
-              SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-              SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    SDL_SetRenderDrawBlendMode(device->renderer_, SDL_BLENDMODE_BLEND);
     return finish(std::move(device));
 }
 
@@ -109,10 +112,6 @@ std::unique_ptr<RenderDevice> RenderDevice::createOffscreen(int width, int heigh
         log(std::string("cannot create the software renderer: ") + SDL_GetError());
         return nullptr;
     }
-    device->serial_ = nextSerial++;
-    // The software renderer knows no custom blend modes; straight alpha is the nearest.
-    device->premultipliedBlend_ = SDL_BLENDMODE_BLEND;
-    SDL_SetRenderDrawBlendMode(device->renderer_, SDL_BLENDMODE_BLEND);
     return finish(std::move(device));
 }
 

@@ -53,6 +53,7 @@ public:
 
 private:
     RenderDevice() = default;
+    static std::unique_ptr<RenderDevice> finish(std::unique_ptr<RenderDevice> device);
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen target
     uint64_t serial_ = 0;
