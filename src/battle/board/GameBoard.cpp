@@ -14,6 +14,7 @@
 #include "battle/units/HeroPath.h"
 #include "battle/units/Targeting.h"
 #include "battle/units/Unit.h"
+#include "battle/units/UnitWithFadeEffects.h"
 #include "battle/waves/WaveGenerator.h"
 #include "battle/economy/mlTowersInfo.h"
 #include "battle/economy/mlUnitInfo.h"
@@ -70,8 +71,10 @@ bool nearRoute(const Route& route, Vec2 point, float distance) {
     return false;
 }
 
-IntrusivePtr<Unit> createUnit(const std::string& name) {
-    IntrusivePtr<Unit> unit(Unit::create());
+// Units that walk or fight on the field show the effects acting on them;
+// bonus items only land and go off.
+IntrusivePtr<Unit> createUnit(const std::string& name, bool tinted = true) {
+    IntrusivePtr<Unit> unit(tinted ? UnitWithFadeEffects::create() : Unit::create());
     if (!unit->init(kUnitFolder, name + ".xml")) return nullptr;
     return unit;
 }
@@ -492,7 +495,7 @@ bool GameBoard::useBonusItem(const Vec2& position, const std::string& itemName) 
 }
 
 void GameBoard::dropBonusUnit(const std::string& itemName, int level, Vec2 point) {
-    IntrusivePtr<Unit> unit = createUnit(itemName);
+    IntrusivePtr<Unit> unit = createUnit(itemName, false);
     if (!unit) return;
     unit->setPosition(point);
     addUnit(unit.get());

@@ -9,6 +9,7 @@
 #include "battle/common/NameList.h"
 #include "ml/xml/NumberAttributes.h"
 #include "battle/units/Unit.h"
+#include "battle/units/UnitWithFadeEffects.h"
 
 EventCreateUnit* EventCreateUnit::create() {
     auto* event = new EventCreateUnit();
@@ -50,7 +51,7 @@ void EventCreateUnit::execute(NodeExt* context) {
     const float a0 = float(360 / n) * (2 * battle::random01() - 1) * std::numbers::pi_v<float> / 180;
     const battle::RoutePoints route = source->mover().remainingPoints();
     for (int i = 0; i < n; ++i) {
-        engine::IntrusivePtr<Unit> unit(Unit::create());
+        engine::IntrusivePtr<Unit> unit(UnitWithFadeEffects::create());
         if (!unit || !unit->init("ini/units/", units_[size_t(i)] + ".xml")) continue;
         unit->setReward(source->reward());
         unit->setHealthRate(source->healthRate());

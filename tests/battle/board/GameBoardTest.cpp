@@ -10,6 +10,7 @@
 #include "battle/BattleFixtures.h"
 #include "battle/board/BattleView.h"
 #include "battle/units/Bullet.h"
+#include "battle/units/UnitWithFadeEffects.h"
 #include "battle/board/GameBoard.h"
 #include "battle/board/GameReports.h"
 #include "battle/economy/ScoreCounter.h"
@@ -238,6 +239,20 @@ TEST_F(GameBoardTest, AWholeLevelEndsWhenTheLastWaveIsGoneAndNoCreepIsLeft) {
     EXPECT_EQ(view.result.livesLeft, 2);
     EXPECT_EQ(view.result.startingLives, 3);
     EXPECT_EQ(UserData::shared().getInt("lastgameresult"), 2);
+}
+
+TEST_F(GameBoardTest, WaveCreepsShowTheEffectsActingOnThem) {
+    board.loadLevel(2, GameBoard::kNormal);
+    run(0.3f);
+    ASSERT_EQ(creeps(), 1);
+    auto* creep = dynamic_cast<UnitWithFadeEffects*>(board.unitList().front().get());
+    ASSERT_NE(creep, nullptr);
+    creep->effects().fire = 1;
+    creep->effects().extendedDamageTimeLeft = 2;
+    run(0.5f);
+    EXPECT_NE(creep->getColor(), engine::Color3B::white()) << "its own fire colour from the description";
+    EXPECT_EQ(creep->getColor().r, creep->getColor().g);
+    EXPECT_GT(creep->getColor().b, creep->getColor().r);
 }
 
 TEST_F(GameBoardTest, PendingWavesKeepTheLevelOpen) {
