@@ -12,6 +12,7 @@
 #include "battle/units/Bullet.h"
 #include "battle/units/UnitWithFadeEffects.h"
 #include "battle/board/GameBoard.h"
+#include "battle/events/BattleTypes.h"
 #include "battle/board/GameReports.h"
 #include "battle/economy/ScoreCounter.h"
 #include "battle/waves/WaveGenerator.h"
@@ -386,6 +387,20 @@ TEST_F(GameBoardTest, ClearingDropsTheLevel) {
     EXPECT_EQ(WaveGenerator::shared().totalWaves(), 0);
     EXPECT_FLOAT_EQ(WaveGenerator::shared().healthRate(), 1);
     EXPECT_EQ(board.starThreshold(3), 1);
+}
+
+// Creeps never take targets; their blow is an area hit on the player's side.
+TEST_F(GameBoardTest, ACreepStrikesTheHeroWithinReachOnly) {
+    battle::registerBattleTypes();
+    board.loadLevel(5, GameBoard::kNormal);
+    run(1.5f);
+    ASSERT_TRUE(board.battleStarted());
+    const Unit* near = board.findUnitByName("near");
+    const Unit* far = board.findUnitByName("far");
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    EXPECT_FLOAT_EQ(near->health(), 50 - 4) << "one blow a second";
+    EXPECT_FLOAT_EQ(far->health(), 50);
 }
 
 // The hero the player commands is the first the level file places; a new level forgets it.
