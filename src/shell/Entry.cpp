@@ -21,6 +21,7 @@
 #include "battlescene/BattleExits.h"
 #include "campaign/CampaignSeams.h"
 #include "campaign/MapScene.h"
+#include "campaign/TitleLayer.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
 #include "shell/InputScript.h"
@@ -168,7 +169,8 @@ int runGame(const std::vector<std::string>& args) {
             previewer = std::make_unique<Previewer>(previewDescriptionPath(options.preview, resources));
             hooks.launch = [gameLaunch = std::move(hooks.launch)] {
                 if (gameLaunch) gameLaunch();
-                Previewer::prepareContent();
+                // The game reads the interface atlas behind its title; a preview starts past it.
+                TitleLayer::preloadInterfaceAtlas();
             };
             hooks.firstScene = [&previewer] { return previewer->createScene(); };
             // A picture is taken once the description's appearance has had time to play.
