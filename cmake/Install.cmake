@@ -21,7 +21,15 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-# The runtime libraries as Debian names them; DejaVu Sans is the font texts fall back to.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libsdl2-2.0-0, libsdl2-image-2.0-0, libsdl2-ttf-2.0-0, libsdl2-mixer-2.0-0, libpugixml1v5, fonts-dejavu-core")
+# DejaVu Sans is the font texts fall back to. dpkg-shlibdeps (dpkg-dev) lists
+# the libraries the program links with, at the versions it needs; without it
+# they are named by hand, C and C++ runtimes included.
+find_program(VELMARCH_DPKG_SHLIBDEPS dpkg-shlibdeps)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+if(VELMARCH_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libsdl2-2.0-0, libsdl2-image-2.0-0, libsdl2-ttf-2.0-0, "
+         "libsdl2-mixer-2.0-0, libpugixml1v5, libc6, libstdc++6, libgcc-s1")
+endif()
 include(CPack)

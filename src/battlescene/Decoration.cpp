@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "ml/actions/ActionParser.h"
 #include "ml/store/UserData.h"
+#include "ml/store/ProgressKeys.h"
 #include "ml/text/NumberText.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
@@ -78,7 +79,7 @@ void Decoration::tapped(const engine::Vec2& screenPoint) {
     ScoreCounter::shared().add(ScoreCounter::kGold, scores_, false);
     if (GameLayer* layer = GameLayer::current()) layer->showScorePopup(scores_, screenPoint);
     UserData& store = UserData::shared();
-    store.setInt("questlumberjackcounter", store.getInt("questlumberjackcounter", 0) + 1);
+    store.setInt(progress::kLumberjackCounter, store.getInt(progress::kLumberjackCounter, 0) + 1);
     battle::gameReports().tutorialEvent("decaration_activated");
     runEvent("on_touches_zero");
     getEventDispatcher()->removeEventListener(listener_.get());

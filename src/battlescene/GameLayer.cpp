@@ -31,6 +31,7 @@
 #include "engine/Audio.h"
 #include "ml/resources/AudioEngine.h"
 #include "ml/store/UserData.h"
+#include "ml/store/ProgressKeys.h"
 #include "ml/text/NumberText.h"
 #include "ml/widgets/Text.h"
 #include "ml/xml/Loader.h"
@@ -101,7 +102,7 @@ bool GameLayer::init() {
     load("ini/gamescene", "scene.xml");
     setFastSpeed(false);
     runEvent("oncreate");
-    UserData::shared().setInt("lastgameresult", 0);
+    UserData::shared().setInt(progress::kLastGameResult, 0);
     return true;
 }
 
@@ -595,7 +596,7 @@ void GameLayer::onUnitCreated(Unit* unit) {
     const std::string name = unit->getName();
     if (name.empty() || !descriptionExists("ini/unitinfo/" + name + ".xml")) return;
     UserData& data = UserData::shared();
-    if (data.getBool("showunitinfo_" + name, false)) return;
+    if (data.getBool(progress::unitInfoShown(name), false)) return;
     int count = 0;
     for (const auto& child : interface_->getChildren())
         if (child->getName() == "unitinfo") ++count;
@@ -604,9 +605,9 @@ void GameLayer::onUnitCreated(Unit* unit) {
     icon->setPosition(interface_->convertToNodeSpace(objects_->convertToWorldSpace(unit->getPosition())));
     interface_->addChild(icon, 98);
     icon->runEvent("appearance");
-    data.setBool("showunitinfo_" + name, true);
-    const std::string known = data.getString("createdunits", "");
-    data.setString("createdunits", known.empty() ? name : known + "," + name);
+    data.setBool(progress::unitInfoShown(name), true);
+    const std::string known = data.getString(progress::kCreatedUnits, "");
+    data.setString(progress::kCreatedUnits, known.empty() ? name : known + "," + name);
 }
 
 void GameLayer::onPlayerDamaged() {
@@ -710,7 +711,7 @@ void GameLayer::finishLevel(const battle::LevelResult& result) {
         battle::gameReports().tutorialEvent("level_finished");
         battle::gameReports().tutorialEvent("level_finished_" + std::to_string(board_.levelIndex()));
     }
-    UserData::shared().setInt("lastgameresult", victory ? 2 : 1);
+    UserData::shared().setInt(progress::kLastGameResult, victory ? 2 : 1);
     if (!first) return;
     runDelayed(1.0f, [this, victory] {
         levelEndShown_ = true;

@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/MenuItem.h"
 #include "ml/store/UserData.h"
+#include "ml/store/ProgressKeys.h"
 #include "ml/widgets/ActionText.h"
 #include "ml/widgets/SmartScene.h"
 #include "ml/widgets/mlMenuItem.h"
@@ -38,8 +39,8 @@ VictoryMenu::~VictoryMenu() {
 std::vector<VictoryMenu::Award> VictoryMenu::generateAwards(int stars) {
     stars = std::clamp(stars, 0, 3);
     UserData& data = UserData::shared();
-    const int n = data.getInt(kAwardCounterKey, 0);
-    data.setInt(kAwardCounterKey, n + 1);
+    const int n = data.getInt(progress::kVictoryAwardsGenerated, 0);
+    data.setInt(progress::kVictoryAwardsGenerated, n + 1);
     std::vector<Award> awards;
     if (n == 0) {
         awards = {{"rate", 3}, {"radius", 1}, {"radius", 1}};
@@ -56,9 +57,10 @@ std::vector<VictoryMenu::Award> VictoryMenu::generateAwards(int stars) {
     const size_t counted = std::min(awards.size(), static_cast<size_t>(stars));
     for (size_t i = 0; i < counted; ++i) {
         const std::string& name = awards[i].name;
-        const std::string withLevel = "QuestTaskGearFind" + name + std::to_string(awards[i].level);
+        const std::string withLevel = progress::questGearFound(name, awards[i].level);
         data.setInt(withLevel, data.getInt(withLevel, 0) + 1);
-        data.setInt("QuestTaskGearFind" + name, data.getInt("QuestTaskGearFind" + name, 0) + 1);
+        const std::string anyLevel = progress::questGearFoundAnyLevel(name);
+        data.setInt(anyLevel, data.getInt(anyLevel, 0) + 1);
     }
     data.save();
     return awards;

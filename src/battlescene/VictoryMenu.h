@@ -13,7 +13,6 @@
 
 class VictoryMenu : public engine::Layer, public NodeExt {
 public:
-    static constexpr const char* kAwardCounterKey = "VictoryMenu_generateAward";
     static constexpr float kCountSeconds = 1.0f;
 
     struct Award {

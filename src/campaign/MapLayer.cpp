@@ -204,13 +204,13 @@ void MapLayer::buildFlag(int level, size_t index, const MapLocation& location, b
     if (!item) return;
     const int position = static_cast<int>(index);
     if (position == passed) {
-        if (storedNumber(progress::mapFlagAppearance(level), 1) != 0) {
+        if (storedNumber(progress::mapFlagAppearance(level), progress::kMapFlagAppearanceDefault) != 0) {
             UserData::shared().setString(progress::mapFlagAppearance(level), "no");
             item->runEvent("appearance");
         }
         item->runEvent("showself");
     }
-    if (position == passed - 1 && storedNumber(progress::mapFlagAppearancePassed(level), 1) != 0) {
+    if (position == passed - 1 && storedNumber(progress::mapFlagAppearancePassed(level), progress::kMapFlagAppearanceDefault) != 0) {
         item->runEvent("firstappearance");
         UserData::shared().setString(progress::mapFlagAppearancePassed(level), "no");
     }

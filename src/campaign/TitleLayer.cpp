@@ -2,8 +2,10 @@
 
 #include "campaign/MapScene.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "ml/resources/AudioEngine.h"
+#include "ml/resources/ImageManager.h"
 #include "ml/resources/Language.h"
 #include "ml/store/UserData.h"
 #include "ml/widgets/mlMenuItem.h"
@@ -24,6 +26,13 @@ std::string TitleLayer::descriptionPath(const std::string& languageCode) {
         if (descriptionExists(own)) return own;
     }
     return kTitleFolder + kTitleFile;
+}
+
+LayerLoader::Atlas TitleLayer::interfaceAtlas() { return {"images/images.plist", "images"}; }
+
+void TitleLayer::preloadInterfaceAtlas() {
+    const LayerLoader::Atlas atlas = interfaceAtlas();
+    if (engine::FileUtils::getInstance()->isFileExist(atlas.path)) ImageManager::shared().loadAtlas(atlas.path, atlas.name);
 }
 
 bool TitleLayer::init() {

@@ -15,6 +15,10 @@ public:
 
     // The description the title reads for a language code.
     static std::string descriptionPath(const std::string& languageCode);
+    // The atlas of the interface pictures (buttons, panels) every screen uses.
+    static LayerLoader::Atlas interfaceAtlas();
+    // Reads it at once, for starts that skip the title (previews, a level opened directly).
+    static void preloadInterfaceAtlas();
 
     const std::vector<std::string>& getTextures() const { return textures_; }
     const std::vector<LayerLoader::Atlas>& getAtlases() const { return atlases_; }

@@ -67,6 +67,17 @@ void View::setTitle(const std::string& title) {
     if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
 
+bool View::setFullscreen(bool on) {
+    if (!window_) return true;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log(std::string("cannot ") + (on ? "enter" : "leave") + " full screen: " + SDL_GetError());
+        return false;
+    }
+    // The size event follows later; the frame is right from the next draw on.
+    setFrameSize(device_->getPixelSize());
+    return true;
+}
+
 void View::updateTransform() {
     Size design = (designSize_.width > 0 && designSize_.height > 0) ? designSize_ : frameSize_;
     if (design.width <= 0 || design.height <= 0 || frameSize_.width <= 0 || frameSize_.height <= 0) {

@@ -45,6 +45,9 @@ public:
     Vec2 pixelsToDesign(float px, float py) const;
 
     void setTitle(const std::string& title);
+    // Full screen at the desktop's own mode, or back to the window. False (and
+    // a log line) when the system refuses; an offscreen view has nothing to change.
+    bool setFullscreen(bool on);
 
 private:
     View() = default;

@@ -32,15 +32,19 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::createWindow() {
     if (hooks_.flushUserDefaults) hooks_.flushUserDefaults();
     const std::string title = hooks_.localize ? hooks_.localize("Velmarch") : std::string("Velmarch");
-    if (hooks_.useFullscreen) (void)hooks_.useFullscreen();  // read, as the settings screen expects; the window stays
+    const bool fullscreen = hooks_.useFullscreen && hooks_.useFullscreen();
 
     engine::Size size = chooseWindowSize(screen_);
-    if (windowOverride_.width > 0 && windowOverride_.height > 0) size = windowOverride_;
+    const bool sizeGiven = windowOverride_.width > 0 && windowOverride_.height > 0;
+    if (sizeGiven) size = windowOverride_;
 
     engine::Director* director = engine::Director::getInstance();
     if (director->getView()) return;
     auto view = engine::View::createWithRect(title, engine::Rect(0, 0, size.width, size.height), 1.0f);
-    if (view) director->setView(view.release());
+    if (!view) return;
+    // A window size asked for on the command line wins over the stored choice.
+    if (fullscreen && !sizeGiven) view->setFullscreen(true);
+    director->setView(view.release());
 }
 
 void AppDelegate::applicationDidEnterBackground() {

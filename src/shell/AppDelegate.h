@@ -18,7 +18,7 @@ struct LaunchHooks {
     std::function<void()> launch;                                  // store, search paths, macros, types, services
     std::function<std::string(const std::string&)> localize;       // window title text of a key
     std::function<void()> flushUserDefaults;
-    std::function<bool()> useFullscreen;                           // read; the window stays a window
+    std::function<bool()> useFullscreen;                           // the player's full-screen choice
     std::function<engine::Scene*()> firstScene;                    // empty: a plain scene
     std::function<void()> statisticsSend, statisticsEnsure;        // analytics
     std::function<void()> pauseAudio, resumeAudio;

@@ -41,7 +41,7 @@ std::string usageText() {
            "  --help               show this text and quit\n"
            "  --version            show the version and quit\n"
            "  --resources DIR      the game's content folder (default: Resources beside the\n"
-           "                       program, or in the source tree)\n"
+           "                       program, or where the game is installed)\n"
            "  --save-dir DIR       where saves are kept (default: $XDG_DATA_HOME/velmarch or\n"
            "                       ~/.local/share/velmarch)\n"
            "  --headless           run without a window; frames are drawn offscreen\n"

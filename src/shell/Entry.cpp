@@ -21,6 +21,7 @@
 #include "battlescene/BattleExits.h"
 #include "campaign/CampaignSeams.h"
 #include "campaign/MapScene.h"
+#include "campaign/TitleLayer.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
 #include "shell/InputScript.h"
@@ -37,8 +38,8 @@
 #ifndef VELMARCH_VERSION
 #define VELMARCH_VERSION "0.0.0"
 #endif
-#ifndef VELMARCH_SOURCE_RESOURCES
-#define VELMARCH_SOURCE_RESOURCES ""
+#ifndef VELMARCH_INSTALL_RESOURCES
+#define VELMARCH_INSTALL_RESOURCES ""
 #endif
 
 namespace shell {
@@ -57,10 +58,12 @@ std::string executableFolder() {
 std::string findResources(const std::string& given, const std::string& exeFolder) {
     std::error_code ec;
     if (!given.empty()) return fs::is_directory(given, ec) ? fs::absolute(given, ec).lexically_normal().string() : "";
-    // Beside the program, one folder up, where an install puts it, then the source tree's.
+    // Beside the program (the build tree links it there), one folder up, where an
+    // install puts it relative to the program (the prefix may have moved), then
+    // the install folder the program was built for.
     for (fs::path candidate : {fs::path(exeFolder) / "Resources", fs::path(exeFolder) / ".." / "Resources",
                                fs::path(exeFolder) / ".." / "share" / "velmarch" / "Resources",
-                               fs::path(VELMARCH_SOURCE_RESOURCES)}) {
+                               fs::path(VELMARCH_INSTALL_RESOURCES)}) {
         if (!candidate.empty() && fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
     }
     return "";
@@ -166,7 +169,8 @@ int runGame(const std::vector<std::string>& args) {
             previewer = std::make_unique<Previewer>(previewDescriptionPath(options.preview, resources));
             hooks.launch = [gameLaunch = std::move(hooks.launch)] {
                 if (gameLaunch) gameLaunch();
-                Previewer::prepareContent();
+                // The game reads the interface atlas behind its title; a preview starts past it.
+                TitleLayer::preloadInterfaceAtlas();
             };
             hooks.firstScene = [&previewer] { return previewer->createScene(); };
             // A picture is taken once the description's appearance has had time to play.

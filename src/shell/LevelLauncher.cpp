@@ -6,14 +6,16 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "ml/xml/Loader.h"
-#include "shell/Previewer.h"
+#include "campaign/TitleLayer.h"
+#include "shell/Launch.h"
 
 namespace shell {
 
 bool levelExists(int levelIndex) { return descriptionExists(GameBoard::mapFile(levelIndex)); }
 
 void prepareBattle() {
-    Previewer::prepareContent();
+    if (!isLaunched()) launchSequence();
+    TitleLayer::preloadInterfaceAtlas();
     mlTowersInfo::shared().unlockTowers();
 }
 

@@ -116,14 +116,6 @@ Previewer::~Previewer() {
     if (scene_) scene_->unschedule(kPollKey);
 }
 
-void Previewer::prepareContent() {
-    // The game's own start, so a preview looks as the game will.
-    if (!isLaunched()) launchSequence();
-    // The game reads the interface atlas behind its title; a preview starts past it.
-    if (engine::FileUtils::getInstance()->isFileExist("images/images.plist"))
-        ImageManager::shared().loadAtlas("images/images.plist", "images");
-}
-
 SmartScene* Previewer::createScene() {
     if (scene_) scene_->unschedule(kPollKey);
     scene_ = SmartScene::create(nullptr);

@@ -51,9 +51,6 @@ public:
     Previewer(const Previewer&) = delete;
     Previewer& operator=(const Previewer&) = delete;
 
-    // What descriptions expect from the game's start (the game's launch, once).
-    static void prepareContent();
-
     // The scene to run, built at once; it polls the files once a second.
     SmartScene* createScene();
     // Builds again when a watched file changed or the shown layer closed itself; true when it did.

@@ -16,6 +16,7 @@
 #include "battlescene/VictoryMenu.h"
 #include "battlescene/WaveIcon.h"
 #include "engine/Label.h"
+#include "ml/store/ProgressKeys.h"
 #include "ml/store/UserData.h"
 #include "ml/xml/NodePath.h"
 
@@ -65,7 +66,7 @@ TEST_F(LevelFrameTest, TheFirstLevelEndEverGivesGearEvenOnADefeat) {
     const std::vector<Award> expected{{"rate", 3}, {"radius", 1}, {"radius", 1}};
     EXPECT_EQ(gear.added, expected);
     EXPECT_TRUE(menu->awards().empty());
-    EXPECT_EQ(UserData::shared().getInt(VictoryMenu::kAwardCounterKey), 1);
+    EXPECT_EQ(UserData::shared().getInt(progress::kVictoryAwardsGenerated), 1);
     // No star, so no quest counts.
     EXPECT_EQ(UserData::shared().getInt("QuestTaskGearFindrate"), 0);
 }
@@ -82,10 +83,10 @@ TEST_F(LevelFrameTest, LaterLevelEndsGiveGearByTheStars) {
         {5, 2, {{"crit", 2}, {"crit", 2}}},
     };
     for (const Case& c : cases) {
-        UserData::shared().setInt(VictoryMenu::kAwardCounterKey, c.counter);
+        UserData::shared().setInt(progress::kVictoryAwardsGenerated, c.counter);
         UserData::shared().setInt("QuestTaskGearFindcrit2", 0);
         EXPECT_EQ(VictoryMenu::generateAwards(c.stars), c.expected) << c.counter << " " << c.stars;
-        EXPECT_EQ(UserData::shared().getInt(VictoryMenu::kAwardCounterKey), c.counter + 1);
+        EXPECT_EQ(UserData::shared().getInt(progress::kVictoryAwardsGenerated), c.counter + 1);
         const int crits = static_cast<int>(std::count(c.expected.begin(), c.expected.end(), Award{"crit", 2}));
         EXPECT_EQ(UserData::shared().getInt("QuestTaskGearFindcrit2"), crits);
     }
@@ -93,7 +94,7 @@ TEST_F(LevelFrameTest, LaterLevelEndsGiveGearByTheStars) {
 
 TEST_F(LevelFrameTest, VictoryScreenShowsItsStarsGoldAndGear) {
     ASSERT_NE(open(1, 0.1f), nullptr);
-    UserData::shared().setInt(VictoryMenu::kAwardCounterKey, 1);
+    UserData::shared().setInt(progress::kVictoryAwardsGenerated, 1);
     engine::IntrusivePtr<VictoryMenu> menu(VictoryMenu::create(true, 240, 2));
     ASSERT_TRUE(menu);
     scene->addChild(menu.get(), 20);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,23 @@ TEST_F(MapScreensTest, FreshStoreOpensOnlyLevelZeroAndStartsAtTheKeptDefaultView
     EXPECT_EQ(visibleStars(map()->getFlag(0)), 0);
     // The flags are named for scripts.
     EXPECT_NE(map()->getFlagsMenu()->getItemByName("level2"), nullptr);
+}
+
+TEST_F(MapScreensTest, NewlyOpenedFlagShowsWithinHalfASecondAndStaysShown) {
+    // The game's own open flag, with its appearance and pulse.
+    std::ifstream real(std::string(VELMARCH_SOURCE_RESOURCES) + "/ini/mapscene/flag0.xml");
+    ASSERT_TRUE(real);
+    write("ini/mapscene/flag0.xml", std::string(std::istreambuf_iterator<char>(real), {}));
+    openMap();
+    engine::Node* flag = map()->getFlag(0);
+    ASSERT_NE(flag, nullptr);
+    float smallest = 10;
+    for (int frame = 1; frame <= 60 * 3; ++frame) {
+        director->mainLoop(1.0f / 60);
+        if (frame >= 30) smallest = std::min(smallest, flag->getScaleX());
+    }
+    // Full size is 1.2; the pulse of "showself" only grows it.
+    EXPECT_GE(smallest, 1.1f);
 }
 
 TEST_F(MapScreensTest, FlagTemplateAndStarMacrosFollowTheStars) {

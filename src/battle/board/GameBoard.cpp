@@ -21,6 +21,7 @@
 #include "engine/Log.h"
 #include "ml/resources/DataBase.h"
 #include "ml/store/UserData.h"
+#include "ml/store/ProgressKeys.h"
 #include "ml/text/NumberText.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
@@ -409,11 +410,11 @@ void GameBoard::finishLevel() {
     battle::GameReports& reports = battle::gameReports();
     if (lives < 1) {
         reports.achievementEvent("level_failed", 1);
-        store.setInt("lastgameresult", 1);
+        store.setInt(progress::kLastGameResult, 1);
     } else {
         store.setLevelComplete(levelIndex_);
         store.setLevelStars(levelIndex_, gameMode_, stars);
-        store.setInt("lastgameresult", 2);
+        store.setInt(progress::kLastGameResult, 2);
     }
     reports.levelEnded(levelIndex_, stars, gameMode_);
 
@@ -422,7 +423,7 @@ void GameBoard::finishLevel() {
     mlTowersInfo::shared().unlockTowers();
     store.setLevelBestScore(levelIndex_, static_cast<int>(killScore_));
     store.save();
-    ServicePlugin::shared().submitRecord(store.getInt("totalscores", 0));
+    ServicePlugin::shared().submitRecord(store.getInt(progress::kTotalScores, 0));
 }
 
 void GameBoard::clear() {
@@ -463,7 +464,7 @@ bool GameBoard::useBonusItem(const Vec2& position, const std::string& itemName) 
     if (!nearFittingRoute) return false;
 
     DataBase& table = DataBase::shared();
-    const int owned = UserData::shared().getInt("BonusItemLevel" + itemName, 0);
+    const int owned = UserData::shared().getInt(progress::bonusItemLevel(itemName), 0);
     const int level = std::max(0, std::min(owned, table.integer(itemName, "maxlevel") - 1));
     const std::string radiusText = table.text(itemName, "radiusforcreate", level);
     xmlLoader::macros::set(itemName + "_radiusforcreate", radiusText);

@@ -10,6 +10,7 @@
 #include "battle/economy/mlTowersInfo.h"
 #include "engine/IntrusivePtr.h"
 #include "ml/store/UserData.h"
+#include "ml/store/ProgressKeys.h"
 
 namespace battle {
 namespace {
@@ -121,7 +122,7 @@ Unit* upgradeTower(TowerBoard& board, Unit* tower) {
     reports.achievementEvent("upgrade_tower", 1);
     if (level + 1 == maxLevel) reports.achievementEvent("upgrade_towermax", 1);
     UserData& store = UserData::shared();
-    const std::string maxKey = "towermaxupgrade" + towerName;
+    const std::string maxKey = progress::towerMaxUpgrade(towerName);
     if (store.getInt(maxKey, 0) < level + 1) store.setInt(maxKey, level + 1);
     board.addInvestedGold(price);
     reports.towerStatistic("level_tower_upgrade", old.get(), board.levelIndex(), board.gameMode());

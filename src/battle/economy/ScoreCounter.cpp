@@ -7,14 +7,7 @@
 
 #include "engine/Log.h"
 #include "ml/store/UserData.h"
-
-namespace {
-
-std::string plainKey(int currency) { return "scores_" + std::to_string(currency); }
-std::string firstWordKey(int currency) { return "scores_L" + std::to_string(currency); }
-std::string secondWordKey(int currency) { return "scores_R" + std::to_string(currency); }
-
-} // namespace
+#include "ml/store/ProgressKeys.h"
 
 ScoreCounter::ScoreCounter() { amounts_.fill(protectCount(0)); }
 
@@ -27,14 +20,14 @@ bool ScoreCounter::valid(int currency) {
 void ScoreCounter::load() {
     UserData& store = UserData::shared();
     // Decided once: the first re-add below already saves the document as version 2.
-    const bool plain = store.getInt("version", 1) < 2;
+    const bool plain = store.getInt(progress::kVersion, progress::kVersionDefault) < progress::kVersionCurrent;
     const ProtectedPair empty = emptyProtectedPair();
     std::array<int, kCount> stored{};
     for (int k = 0; k < kCount; ++k) {
         if (plain) {
-            stored[k] = store.getInt(plainKey(k), 0);
+            stored[k] = store.getInt(progress::currencyPlain(k), 0);
         } else {
-            ProtectedPair pair{store.getUInt(firstWordKey(k), empty.first), store.getUInt(secondWordKey(k), empty.second)};
+            ProtectedPair pair{store.getUInt(progress::currencyLeft(k), empty.first), store.getUInt(progress::currencyRight(k), empty.second)};
             stored[k] = static_cast<int32_t>(revealCount(pair));
         }
     }
@@ -52,8 +45,8 @@ void ScoreCounter::add(int currency, int delta, bool save) {
     listeners_[currency].fire(value);
     if (save) {
         UserData& store = UserData::shared();
-        store.setUInt(firstWordKey(currency), pair.first);
-        store.setUInt(secondWordKey(currency), pair.second);
+        store.setUInt(progress::currencyLeft(currency), pair.first);
+        store.setUInt(progress::currencyRight(currency), pair.second);
         store.save();
     }
 }

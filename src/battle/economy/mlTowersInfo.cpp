@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "ml/resources/Language.h"
 #include "ml/store/UserData.h"
+#include "ml/store/ProgressKeys.h"
 #include "ml/text/NumberText.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/NumberAttributes.h"
@@ -188,10 +189,10 @@ mlTowersInfo::Rating mlTowersInfo::rating(const std::string& name, int level) co
 
 void mlTowersInfo::unlockTowers() const {
     UserData& store = UserData::shared();
-    const int passed = store.getInt("level_passed", 0);
+    const int passed = store.getInt(progress::kLevelPassed, 0);
     for (const Tower& tower : towers_) {
         if (tower.minLevel > passed) continue;
-        const std::string key = "tower_upgrade_level" + tower.name;
+        const std::string key = progress::towerUpgradeLevel(tower.name);
         if (store.getInt(key, 0) < 1) store.setInt(key, 1);
     }
 }

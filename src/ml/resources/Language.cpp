@@ -7,6 +7,7 @@
 #include "engine/FileUtils.h"
 #include "ml/store/PackedDocument.h"
 #include "ml/store/UserData.h"
+#include "ml/store/ProgressKeys.h"
 #include "ml/xml/Macros.h"
 
 namespace {
@@ -120,7 +121,7 @@ bool Language::choose(const std::string& code) {
     // Without "en" in the list there is nothing sensible to fall back to.
     if (column < 0) return false;
 
-    UserData::shared().setString("userlanguage", chosen);
+    UserData::shared().setString(progress::kUserLanguage, chosen);
     xmlLoader::macros::set("LOCALE", chosen);
     xmlLoader::macros::set("LOCALE_DIR", chosen + "/");
     code_ = chosen;

@@ -3,11 +3,14 @@
 // (several keep their old spellings, which existing saves depend on) and, for
 // the typed ones, its default. Nothing else in the game spells a key.
 #include <string>
+#include <vector>
 
 namespace progress {
 
 // --- store bookkeeping ---------------------------------------------------------
-inline const std::string kVersion = "version";
+inline const std::string kVersion = "version";                    // int, absent reads as 1
+constexpr int kVersionDefault = 1;
+constexpr int kVersionCurrent = 2;
 inline const std::string kSessionNumber = "session_number";
 inline const std::string kCurrentProfile = "current";
 inline const std::string kProfileActivated = "activated";
@@ -41,11 +44,13 @@ inline std::string levelReplayBeforeWin(int level, int mode) {
     return "level_" + std::to_string(level) + "mode_" + std::to_string(mode) + "replaybw_";
 }
 inline const std::string kLaunchMode = "level_launchmode";
-inline std::string levelBestScore(int level) { return "levelsscores" + std::to_string(level); }
+inline const std::string kLevelBestScorePrefix = "levelsscores";
+inline std::string levelBestScore(int level) { return kLevelBestScorePrefix + std::to_string(level); }
 inline const std::string kTotalScores = "totalscores";
 inline std::string levelStarsPaid(int level) { return "levelstars_" + std::to_string(level); }
 inline const std::string kLastGameResult = "lastgameresult";
-inline const std::string kSelectHistoryEnd = "selecthystoryend";  // default 1
+inline const std::string kSelectHistoryEnd = "selecthystoryend";  // int, default 1
+constexpr int kSelectHistoryEndDefault = 1;
 inline const std::string kStartingGrantPaid = "award_was_obtained_for_real_default";
 
 // --- map screen ------------------------------------------------------------------
@@ -58,6 +63,8 @@ constexpr float kMapPositionScaleDefault = 1;
 inline std::string mapPathShown(int level) { return "map_level_" + std::to_string(level) + "_pathshowed"; }
 inline std::string mapFlagAppearance(int level) { return "map_level_appearance" + std::to_string(level); }
 inline std::string mapFlagAppearancePassed(int level) { return "map_level_appearancepassed" + std::to_string(level); }
+// Both flag keys are text read as a number: absent means the event is still due.
+constexpr int kMapFlagAppearanceDefault = 1;
 
 // --- currencies --------------------------------------------------------------------
 inline std::string currencyPlain(int k) { return "scores_" + std::to_string(k); }
@@ -85,6 +92,7 @@ inline std::string questCompleted(const std::string& quest) { return "questcompl
 inline std::string questCompletedOnLevel(const std::string& quest) { return "questcompliteonlevel" + quest; }
 inline std::string questAwardReceived(const std::string& quest) { return "questawardrecieved" + quest; }
 inline std::string questIconOnEnter(const std::string& quest) { return "QuestIcon_onEnter_" + quest; }  // default yes
+constexpr bool kQuestIconOnEnterDefault = true;
 inline const std::string kLumberjackCounter = "questlumberjackcounter";
 inline std::string questGearUpgrade(const std::string& gear, int level) {
     return "QuestTaskGearUpgrade" + gear + std::to_string(level);
@@ -103,7 +111,8 @@ inline std::string dialogDontAsk(const std::string& dialog) { return "dialog_don
 inline const std::string kShopGift = "shopgift";
 
 // --- tutorial, unit information and hints ----------------------------------------------------
-inline const std::string kUseTutorial = "usetutorial";  // default yes
+inline const std::string kUseTutorial = "usetutorial";  // bool, default yes
+constexpr bool kUseTutorialDefault = true;
 inline std::string tutorialCounter(const std::string& tutorial) { return "tutorial" + tutorial; }
 inline std::string unitInfoShown(const std::string& unit) { return "showunitinfo_" + unit; }
 inline const std::string kCreatedUnits = "createdunits";
@@ -113,5 +122,59 @@ inline const std::string kLoadingHintIndex = "level_loading_hint_index";
 inline const std::string kLevelResultsCollection = "Collection_levelsresults";
 inline std::string statisticSent(const std::string& event) { return "stat_already_sended" + event; }
 inline const std::string kFirstInApp = "first_inapp";
+
+// --- the fixed keys as a table ------------------------------------------------------------
+// Keys whose text is not built from a name or number, with the type they are
+// stored as and the value a missing key reads as (as stored text: "yes"/"no",
+// decimal, or empty). Tools and tests walk this instead of spelling keys.
+enum class KeyType { Text, Bool, Int, UInt, Real };
+
+struct KeyInfo {
+    std::string name;
+    KeyType type;
+    std::string fallback;
+};
+
+inline const std::vector<KeyInfo>& fixedKeys() {
+    static const std::vector<KeyInfo> keys = {
+        {kVersion, KeyType::Int, std::to_string(kVersionDefault)},
+        {kSessionNumber, KeyType::UInt, "0"},
+        {kCurrentProfile, KeyType::Text, ""},
+        {kProfileActivated, KeyType::Bool, "no"},
+        {kUserLanguage, KeyType::Text, ""},
+        {kSoundEnabled, KeyType::Bool, kSoundEnabledDefault ? "yes" : "no"},
+        {kMusicEnabled, KeyType::Bool, kMusicEnabledDefault ? "yes" : "no"},
+        {kUseFullscreen, KeyType::Bool, kUseFullscreenDefault ? "yes" : "no"},
+        {kPlayServicesConnected, KeyType::Bool, "no"},
+        {kTapPoints, KeyType::Int, "0"},
+        {kRateAlreadyRated, KeyType::Bool, "no"},
+        {kRateNever, KeyType::Bool, "no"},
+        {kLevelPassed, KeyType::Int, "0"},
+        {kLaunchMode, KeyType::Int, "0"},
+        {kTotalScores, KeyType::Int, "0"},
+        {kLastGameResult, KeyType::Int, "0"},
+        {kSelectHistoryEnd, KeyType::Int, std::to_string(kSelectHistoryEndDefault)},
+        {kStartingGrantPaid, KeyType::Int, "0"},
+        {kMapPositionX, KeyType::Real, std::to_string(static_cast<int>(kMapPositionXDefault))},
+        {kMapPositionY, KeyType::Real, std::to_string(static_cast<int>(kMapPositionYDefault))},
+        {kMapPositionScale, KeyType::Real, std::to_string(static_cast<int>(kMapPositionScaleDefault))},
+        {kItemShopAward, KeyType::Bool, "no"},
+        {kInventoryGearData, KeyType::Text, ""},
+        {kInventoryGearLastId, KeyType::Int, "0"},
+        {kInventoryGearCapacity, KeyType::Int, "0"},
+        {kVictoryAwardsGenerated, KeyType::Int, "0"},
+        {kLumberjackCounter, KeyType::Int, "0"},
+        {kDailyAwardDay, KeyType::Int, "0"},
+        {kDailyAwardNumber, KeyType::Int, "0"},
+        {kBuyLivesDontAskDay, KeyType::Int, "0"},
+        {kShopGift, KeyType::Text, ""},
+        {kUseTutorial, KeyType::Bool, kUseTutorialDefault ? "yes" : "no"},
+        {kCreatedUnits, KeyType::Text, ""},
+        {kLoadingHintIndex, KeyType::Int, "0"},
+        {kLevelResultsCollection, KeyType::Text, ""},
+        {kFirstInApp, KeyType::Int, "0"},
+    };
+    return keys;
+}
 
 } // namespace progress

@@ -1,4 +1,5 @@
 #include "ml/store/UserData.h"
+#include "ml/store/ProgressKeys.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,20 +8,13 @@
 
 namespace {
 
-std::string levelKey(int level, const char* part) { return "level_" + std::to_string(level) + part; }
-
-std::string levelModeKey(int level, int mode, const char* part) {
-    return "level_" + std::to_string(level) + "mode_" + std::to_string(mode) + part;
-}
-
 int clampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
-
-constexpr std::string_view kScorePrefix = "levelsscores";
 
 // The level index of a "levelsscores" key written in plain decimal, else -1.
 int scoreKeyLevel(std::string_view name) {
-    if (name.substr(0, kScorePrefix.size()) != kScorePrefix) return -1;
-    std::string_view digits = name.substr(kScorePrefix.size());
+    const std::string_view prefix = progress::kLevelBestScorePrefix;
+    if (name.substr(0, prefix.size()) != prefix) return -1;
+    std::string_view digits = name.substr(prefix.size());
     if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == '0')) return -1;
     int level = 0;
     for (char c : digits) {
@@ -32,66 +26,66 @@ int scoreKeyLevel(std::string_view name) {
 
 } // namespace
 
-UserData::UserData() { setUInt("session_number", getUInt("session_number", 0) + 1); }
+UserData::UserData() { setUInt(progress::kSessionNumber, getUInt(progress::kSessionNumber, 0) + 1); }
 
 bool UserData::save() {
-    setInt("version", 2);
+    setInt(progress::kVersion, progress::kVersionCurrent);
     return mlUserData::save();
 }
 
 void UserData::setLevelComplete(int level) {
-    setString(levelKey(level, "complite_"), "complite_yes");
+    setString(progress::levelComplete(level), progress::kLevelCompleteValue);
     // A damaged save may hold the largest level there is; it stays there.
-    if (getInt("level_passed", 0) == level && level < INT_MAX) setInt("level_passed", level + 1);
+    if (getInt(progress::kLevelPassed, 0) == level && level < INT_MAX) setInt(progress::kLevelPassed, level + 1);
 }
 
-bool UserData::isLevelComplete(int level) { return getString(levelKey(level, "complite_")) == "complite_yes"; }
+bool UserData::isLevelComplete(int level) { return getString(progress::levelComplete(level)) == progress::kLevelCompleteValue; }
 
-int UserData::getLevelStars(int level, int mode) { return getInt(levelModeKey(level, mode, "scores_"), 0); }
+int UserData::getLevelStars(int level, int mode) { return getInt(progress::levelStars(level, mode), 0); }
 
 void UserData::setLevelStars(int level, int mode, int stars) {
     int old = getLevelStars(level, mode);
-    if (stars >= old) setInt(levelModeKey(level, mode, "scores_"), stars);
+    if (stars >= old) setInt(progress::levelStars(level, mode), stars);
     if (old == 0 && stars > 0) recordReplaysBeforeWin(level, mode);
 }
 
-int UserData::getReplayCount(int level, int mode) { return getInt(levelModeKey(level, mode, "replay_"), 0); }
+int UserData::getReplayCount(int level, int mode) { return getInt(progress::levelReplay(level, mode), 0); }
 
 int UserData::addReplay(int level, int mode) {
     int count = clampToInt(int64_t{getReplayCount(level, mode)} + 1);
-    setInt(levelModeKey(level, mode, "replay_"), count);
+    setInt(progress::levelReplay(level, mode), count);
     return count;
 }
 
-int UserData::getSmartReplayCount(int level) { return getInt(levelModeKey(level, 0, "replay_smart"), 0); }
+int UserData::getSmartReplayCount(int level) { return getInt(progress::levelSmartReplay(level), 0); }
 
 void UserData::recordReplaysBeforeWin(int level, int mode) {
-    std::string key = levelModeKey(level, mode, "replaybw_");
+    std::string key = progress::levelReplayBeforeWin(level, mode);
     if (getInt(key, 0) == 0) setInt(key, getReplayCount(level, mode));
 }
 
-void UserData::setLaunchMode(int mode) { setInt("level_launchmode", mode); }
+void UserData::setLaunchMode(int mode) { setInt(progress::kLaunchMode, mode); }
 
 int UserData::getTowerUpgradeLevel(const std::string& towerName) {
-    return getInt("tower_upgrade_level" + towerName, 0);
+    return getInt(progress::towerUpgradeLevel(towerName), 0);
 }
 
-int UserData::getBonusItemCount(const std::string& itemName) { return getInt("bonusitem" + itemName, 0); }
+int UserData::getBonusItemCount(const std::string& itemName) { return getInt(progress::bonusItemCount(itemName), 0); }
 
 int UserData::addBonusItem(const std::string& itemName, int delta) {
     int count = std::max(0, clampToInt(int64_t{getBonusItemCount(itemName)} + delta));
-    setInt("bonusitem" + itemName, count);
+    setInt(progress::bonusItemCount(itemName), count);
     return count;
 }
 
 int UserData::setLevelBestScore(int level, int score) {
-    std::string key = std::string(kScorePrefix) + std::to_string(level);
+    const std::string key = progress::levelBestScore(level);
     int best = std::max(getInt(key, 0), score);
     setInt(key, best);
 
     // Summed over the keys present rather than by counting up to "level_passed",
     // so a damaged save with a huge "level_passed" cannot stall the level end.
-    int passed = getInt("level_passed", 0);
+    int passed = getInt(progress::kLevelPassed, 0);
     int64_t total = 0;
     pugi::xml_node parent = keysNode();
     for (pugi::xml_node child : parent.children()) {
@@ -99,6 +93,6 @@ int UserData::setLevelBestScore(int level, int score) {
         if (index < 0 || index > passed || parent.child(child.name()) != child) continue;
         total += getInt(child.name(), 0);
     }
-    setInt("totalscores", clampToInt(total));
+    setInt(progress::kTotalScores, clampToInt(total));
     return best;
 }

@@ -1,4 +1,5 @@
 #include "ml/store/mlUserData.h"
+#include "ml/store/ProgressKeys.h"
 
 #include <filesystem>
 #include <limits>
@@ -239,7 +240,7 @@ float mlUserData::getFloat(const std::string& key, float defaultValue) {
 
 void mlUserData::setFloat(const std::string& key, float value) { setString(key, numberText(value)); }
 
-std::string mlUserData::getLanguage() { return getString("userlanguage", ""); }
+std::string mlUserData::getLanguage() { return getString(progress::kUserLanguage, ""); }
 
 void mlUserData::selectProfile(const std::string& name) {
     if (!name.empty() && !isValidKey(name)) {
@@ -248,6 +249,6 @@ void mlUserData::selectProfile(const std::string& name) {
     }
     load();
     profile_ = name;
-    setStringAtRoot("current", name);
-    setString("activated", "yes");
+    setStringAtRoot(progress::kCurrentProfile, name);
+    setBool(progress::kProfileActivated, true);
 }
