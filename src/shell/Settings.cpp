@@ -4,7 +4,6 @@
 #include "ml/store/ProgressKeys.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/View.h"
 #include "ml/store/UserData.h"
 #include "ml/widgets/SmartScene.h"
 #include "ml/widgets/mlMenuItem.h"
@@ -24,7 +23,6 @@ void toggleFullscreen(engine::Ref* item) {
     UserData::shared().save();
     const std::string word = on ? "on" : "off";
     xmlLoader::macros::set("fullscreen", word);
-    if (engine::View* view = engine::Director::getInstance()->getView()) view->setFullscreen(on);
 
     if (auto* button = dynamic_cast<mlMenuItem*>(item)) {
         auto& params = button->getParamCollection();
