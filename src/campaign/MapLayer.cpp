@@ -370,15 +370,7 @@ MenuCallback MapLayer::get_callback_by_description(const std::string& text) {
     if (text == "back") return [director](engine::Ref*) { director->popScene(); };
     if (text == "game") return [this](engine::Ref*) { pressLevel(0, false, true); };
     if (text == "exit")
-        return [this](engine::Ref*) {
-            DialogConfirm* dialog = DialogConfirm::create("ini/dialogs/gameexit.xml", "gameexit", false);
-            if (!dialog) return;
-            dialog->addResultListener(this, [](int flags) {
-                if (flags & DialogConfirm::kOk) engine::Director::getInstance()->end();
-                return true;
-            });
-            pushDialog(dialog, true);
-        };
+        return [this](engine::Ref*) { pushDialog(DialogConfirm::createGameExit(), true); };
     if (text == "clearud")
         return [this](engine::Ref*) {
             DialogConfirm* dialog = DialogConfirm::create("ini/dialogs/clear_userdata.xml", "userdatadialog", false);

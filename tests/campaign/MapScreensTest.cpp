@@ -207,3 +207,21 @@ TEST_F(MapScreensTest, MissingDescriptionsStillGiveAUsableScreenAndSayWhichFile)
     EXPECT_TRUE(saidSomethingAbout("layer_short.xml"));
     engine::setLogSink({});
 }
+
+TEST_F(MapScreensTest, TitleQuitAsksBeforeTheGameEnds) {
+    engine::IntrusivePtr<SmartScene> scene = SmartScene::create(TitleLayer::create());
+    director->replaceScene(scene.get());
+    director->mainLoop(1.0f / 60);
+    auto* title = dynamic_cast<TitleLayer*>(scene->getMainLayer());
+    ASSERT_NE(title, nullptr);
+    MenuCallback quit = title->get_callback_by_description("exit");
+    ASSERT_TRUE(quit);
+    quit(nullptr);
+    ASSERT_GT(scene->getLevels().size(), 1u);
+    auto* dialog = dynamic_cast<DialogConfirm*>(scene->getLevels().back().back().get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getDialogName(), "gameexit");
+    dialog->answer(DialogConfirm::kCancel);
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(scene->getLevels().size(), 1u);
+}
