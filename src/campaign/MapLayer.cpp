@@ -227,7 +227,7 @@ void MapLayer::buildPath(int level, bool bright, bool animated) {
         if (!dot) return;  // logged by the image service
         dot->setPosition(points[k]);
         dot->setOpacity(bright ? kDotOpacityBright : kDotOpacityDim);
-        flags_->addChild(dot, 0);
+        flags_->addChild(dot, -1);  // under the flags and their stars
         dots_.emplace_back(dot);
         if (!animated) continue;
         macros::set("predelay", std::to_string(float(k) * (2.0f / float(count)) + 2.0f));
