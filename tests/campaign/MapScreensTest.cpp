@@ -10,6 +10,7 @@
 #include "campaign/TitleLayer.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "ml/resources/Language.h"
 #include "ml/store/ProgressKeys.h"
 #include "engine/MenuItem.h"
 #include "ml/widgets/ScrollMenu.h"
@@ -101,8 +102,13 @@ TEST_F(MapScreensTest, ThreeNormalStarsAllowHardAndTheStartGoesThroughTheStarter
     EXPECT_EQ(dialog->getMode(), 1);
     EXPECT_TRUE(dynamic_cast<engine::MenuItem*>(getNodeByPath(dialog, "menu/mode"))->isEnabled());
     EXPECT_EQ(dynamic_cast<Text*>(getNodeByPath(dialog, "award"))->getString(), "@80");
+    auto* caption = dynamic_cast<Text*>(getNodeByPath(dialog, "awardcaption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getString(), Language::shared().string("gamemode_award_hard"));
     dialog->toggleMode();
     EXPECT_EQ(dialog->getMode(), 0);
+    EXPECT_EQ(caption->getString(), Language::shared().string("gamemode_award"));
+    EXPECT_NE(caption->getString(), Language::shared().string("gamemode_award_hard"));
     dialog->start();
     for (int i = 0; i < 20; ++i) director->mainLoop(1.0f / 60);
     EXPECT_EQ(startedLevel, 0);
