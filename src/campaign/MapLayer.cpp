@@ -298,11 +298,15 @@ void MapLayer::pushDescription(const std::string& path) {
         return;
     }
     LayerExt* layer = LayerExt::create();
+    // The options mark the language in use.
+    const std::string currentLanguage = "language_current_" + Language::shared().currentLanguage();
+    macros::set(currentLanguage, "yes");
     {
         // The map answers the callbacks the layer itself does not know (settings, languages).
         xmlLoader::ContextGuard guard(this);
         layer->load(path);
     }
+    macros::erase(currentLanguage);
     const campaign::SettingsSwitches& switches = campaign::settingsSwitches();
     showSwitchState(layer, "menu/sound", switches.isSoundEnabled ? switches.isSoundEnabled() : true);
     showSwitchState(layer, "menu/music", switches.isMusicEnabled ? switches.isMusicEnabled() : true);

@@ -231,3 +231,18 @@ TEST_F(MapScreensTest, TitleQuitAsksBeforeTheGameEnds) {
     director->mainLoop(1.0f / 60);
     EXPECT_EQ(scene->getLevels().size(), 1u);
 }
+
+TEST_F(MapScreensTest, OptionsMarkTheLanguageInUse) {
+    const std::string current = Language::shared().currentLanguage();
+    write("ini/layers/settings.xml", R"(<node><children>
+        <node type="node" name="mine" visible="##language_current_)" + current + R"(##"/>
+        <node type="node" name="other" visible="##language_current_zz##"/>
+        </children></node>)");
+    openMap();
+    map()->get_callback_by_description("settings")(nullptr);
+    auto* options = topLayer();
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->getChildByName("mine")->isVisible());
+    EXPECT_FALSE(options->getChildByName("other")->isVisible());
+    EXPECT_FALSE(xmlLoader::macros::has("language_current_" + current));
+}
