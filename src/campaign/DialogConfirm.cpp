@@ -1,6 +1,7 @@
 #include "campaign/DialogConfirm.h"
 
 #include "ml/store/ProgressKeys.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "ml/store/UserData.h"
 #include "ml/widgets/mlMenuItem.h"
@@ -14,6 +15,16 @@ DialogConfirm* DialogConfirm::create(const std::string& layoutPath, const std::s
         return nullptr;
     }
     dialog->autorelease();
+    return dialog;
+}
+
+DialogConfirm* DialogConfirm::createGameExit() {
+    DialogConfirm* dialog = create("ini/dialogs/gameexit.xml", "gameexit", false);
+    if (!dialog) return nullptr;
+    dialog->addResultListener(nullptr, [](int flags) {
+        if (flags & kOk) engine::Director::getInstance()->end();
+        return true;
+    });
     return dialog;
 }
 

@@ -18,6 +18,8 @@ public:
 
     // nullptr when the layout cannot be read (logged with the path).
     static DialogConfirm* create(const std::string& layoutPath, const std::string& dialogName, bool showDontAsk);
+    // "ini/dialogs/gameexit.xml": OK ends the game. Asked wherever the player can quit.
+    static DialogConfirm* createGameExit();
 
     // `target` only identifies the listener (one per target); may be null.
     void addResultListener(engine::Ref* target, ResultListener listener);

@@ -227,7 +227,7 @@ void MapLayer::buildPath(int level, bool bright, bool animated) {
         if (!dot) return;  // logged by the image service
         dot->setPosition(points[k]);
         dot->setOpacity(bright ? kDotOpacityBright : kDotOpacityDim);
-        flags_->addChild(dot, 0);
+        flags_->addChild(dot, -1);  // under the flags and their stars
         dots_.emplace_back(dot);
         if (!animated) continue;
         macros::set("predelay", std::to_string(float(k) * (2.0f / float(count)) + 2.0f));
@@ -298,11 +298,15 @@ void MapLayer::pushDescription(const std::string& path) {
         return;
     }
     LayerExt* layer = LayerExt::create();
+    // The options mark the language in use.
+    const std::string currentLanguage = "language_current_" + Language::shared().currentLanguage();
+    macros::set(currentLanguage, "yes");
     {
         // The map answers the callbacks the layer itself does not know (settings, languages).
         xmlLoader::ContextGuard guard(this);
         layer->load(path);
     }
+    macros::erase(currentLanguage);
     const campaign::SettingsSwitches& switches = campaign::settingsSwitches();
     showSwitchState(layer, "menu/sound", switches.isSoundEnabled ? switches.isSoundEnabled() : true);
     showSwitchState(layer, "menu/music", switches.isMusicEnabled ? switches.isMusicEnabled() : true);
@@ -370,15 +374,7 @@ MenuCallback MapLayer::get_callback_by_description(const std::string& text) {
     if (text == "back") return [director](engine::Ref*) { director->popScene(); };
     if (text == "game") return [this](engine::Ref*) { pressLevel(0, false, true); };
     if (text == "exit")
-        return [this](engine::Ref*) {
-            DialogConfirm* dialog = DialogConfirm::create("ini/dialogs/gameexit.xml", "gameexit", false);
-            if (!dialog) return;
-            dialog->addResultListener(this, [](int flags) {
-                if (flags & DialogConfirm::kOk) engine::Director::getInstance()->end();
-                return true;
-            });
-            pushDialog(dialog, true);
-        };
+        return [this](engine::Ref*) { pushDialog(DialogConfirm::createGameExit(), true); };
     if (text == "clearud")
         return [this](engine::Ref*) {
             DialogConfirm* dialog = DialogConfirm::create("ini/dialogs/clear_userdata.xml", "userdatadialog", false);

@@ -1,5 +1,6 @@
 #include "campaign/TitleLayer.h"
 
+#include "campaign/DialogConfirm.h"
 #include "campaign/MapScene.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -8,7 +9,7 @@
 #include "ml/resources/ImageManager.h"
 #include "ml/resources/Language.h"
 #include "ml/store/UserData.h"
-#include "ml/widgets/mlMenuItem.h"
+#include "ml/widgets/SmartScene.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Values.h"
 
@@ -61,7 +62,12 @@ MenuCallback TitleLayer::get_callback_by_description(const std::string& text) {
         return [profile](engine::Ref*) { UserData::shared().selectProfile(profile); };
     }
     if (text == "map") return [this](engine::Ref*) { openMap(); };
-    if (text == "exit") return [](engine::Ref*) { engine::Director::getInstance()->end(); };
+    if (text == "exit")
+        return [this](engine::Ref*) {
+            auto* scene = dynamic_cast<SmartScene*>(getScene());
+            DialogConfirm* dialog = DialogConfirm::createGameExit();
+            if (scene && dialog) scene->pushLayer(dialog, true);
+        };
     return LayerExt::get_callback_by_description(text);
 }
 
@@ -73,21 +79,28 @@ float TitleLayer::actionDuration(const std::string& name, float fallback) const 
 void TitleLayer::onEnter() {
     LayerExt::onEnter();
     if (mapShown_) {
-        // Back from the map: the title's menu stays until the player chooses. Its
-        // buttons are built before the atlas is read; they take their images now.
-        if (auto* menu = getChildByName("menu"))
-            for (const auto& child : menu->getChildren())
-                if (auto* item = dynamic_cast<mlMenuItem*>(child.get())) {
-                    const auto& params = item->getParamCollection();
-                    if (auto found = params.find("normal"); found != params.end()) item->setImageNormal(found->second);
-                    if (auto found = params.find("selected"); found != params.end()) item->setImageSelected(found->second);
-                }
+        // Back from the map: the title's menu stays until the player chooses. It is
+        // built now, once the atlas its buttons are drawn from has been read.
+        if (!getChildByName("menu")) buildMenu();
         runEvent("returned");
         return;
     }
     if (loadingStarted_) return;
     loadingStarted_ = true;
     scheduleOnce([this](float) { startLoading(); }, actionDuration("appearance", 1), "title.load");
+}
+
+void TitleLayer::buildMenu() {
+    auto found = getParamCollection().find("menu");
+    if (found == getParamCollection().end() || !descriptionExists(found->second)) return;
+    engine::IntrusivePtr<engine::Node> menu;
+    {
+        xmlLoader::ContextGuard context(this);  // its buttons call the title's callbacks
+        menu = xmlLoader::load_node(found->second);
+    }
+    if (!menu) return;
+    menu->setName("menu");
+    addChild(menu.get());
 }
 
 void TitleLayer::startLoading() {

@@ -34,6 +34,7 @@ protected:
 
 private:
     float actionDuration(const std::string& name, float fallback) const;
+    void buildMenu();
     void startLoading();
     void loadingDone();
     void openMap();

@@ -13,6 +13,7 @@
 #include "campaign/TitleLayer.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "ml/resources/Language.h"
 #include "ml/store/ProgressKeys.h"
 #include "engine/MenuItem.h"
 #include "ml/widgets/ScrollMenu.h"
@@ -121,8 +122,13 @@ TEST_F(MapScreensTest, ThreeNormalStarsAllowHardAndTheStartGoesThroughTheStarter
     EXPECT_EQ(dialog->getMode(), 1);
     EXPECT_TRUE(dynamic_cast<engine::MenuItem*>(getNodeByPath(dialog, "menu/mode"))->isEnabled());
     EXPECT_EQ(dynamic_cast<Text*>(getNodeByPath(dialog, "award"))->getString(), "@80");
+    auto* caption = dynamic_cast<Text*>(getNodeByPath(dialog, "awardcaption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getString(), Language::shared().string("gamemode_award_hard"));
     dialog->toggleMode();
     EXPECT_EQ(dialog->getMode(), 0);
+    EXPECT_EQ(caption->getString(), Language::shared().string("gamemode_award"));
+    EXPECT_NE(caption->getString(), Language::shared().string("gamemode_award_hard"));
     dialog->start();
     for (int i = 0; i < 20; ++i) director->mainLoop(1.0f / 60);
     EXPECT_EQ(startedLevel, 0);
@@ -226,4 +232,37 @@ TEST_F(MapScreensTest, MissingDescriptionsStillGiveAUsableScreenAndSayWhichFile)
     EXPECT_NE(dynamic_cast<MapScene*>(director->getRunningScene()), nullptr);
     EXPECT_TRUE(saidSomethingAbout("layer_short.xml"));
     engine::setLogSink({});
+}
+
+TEST_F(MapScreensTest, TitleQuitAsksBeforeTheGameEnds) {
+    engine::IntrusivePtr<SmartScene> scene = SmartScene::create(TitleLayer::create());
+    director->replaceScene(scene.get());
+    director->mainLoop(1.0f / 60);
+    auto* title = dynamic_cast<TitleLayer*>(scene->getMainLayer());
+    ASSERT_NE(title, nullptr);
+    MenuCallback quit = title->get_callback_by_description("exit");
+    ASSERT_TRUE(quit);
+    quit(nullptr);
+    ASSERT_GT(scene->getLevels().size(), 1u);
+    auto* dialog = dynamic_cast<DialogConfirm*>(scene->getLevels().back().back().get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getDialogName(), "gameexit");
+    dialog->answer(DialogConfirm::kCancel);
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(scene->getLevels().size(), 1u);
+}
+
+TEST_F(MapScreensTest, OptionsMarkTheLanguageInUse) {
+    const std::string current = Language::shared().currentLanguage();
+    write("ini/layers/settings.xml", R"(<node><children>
+        <node type="node" name="mine" visible="##language_current_)" + current + R"(##"/>
+        <node type="node" name="other" visible="##language_current_zz##"/>
+        </children></node>)");
+    openMap();
+    map()->get_callback_by_description("settings")(nullptr);
+    auto* options = topLayer();
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->getChildByName("mine")->isVisible());
+    EXPECT_FALSE(options->getChildByName("other")->isVisible());
+    EXPECT_FALSE(xmlLoader::macros::has("language_current_" + current));
 }

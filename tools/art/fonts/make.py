@@ -207,6 +207,19 @@ and at https://openfontlicense.org.
 
 The bitmap fonts are pictures of the letters, not fonts of their own; their
 `face` lines carry our file names, not the Reserved Font Names.
+
+## The texts' font
+
+Texts without a bitmap font are drawn with DejaVu Sans, the system's copy
+from the Debian package fonts-dejavu-core (a dependency of the game's
+package; no copy of it is kept here). DejaVu is not under the SIL Open Font
+License: it carries the Bitstream Vera font licence, "Copyright (c) 2003 by
+Bitstream, Inc. All Rights Reserved. Bitstream Vera is a trademark of
+Bitstream, Inc.", and the DejaVu changes are in the public domain. That
+licence allows using, copying, changing and distributing the fonts, also
+as part of a larger software package that is sold, but not selling them on
+their own; changed fonts must not be named "Bitstream" or "Vera". The full
+text is in `/usr/share/doc/fonts-dejavu-core/copyright`.
 """
 
 

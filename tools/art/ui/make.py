@@ -371,22 +371,25 @@ def _():
 
 # --- common --------------------------------------------------------------------------
 
-def panel(face, trim=P.GOLD, dark=False):
+def panel(face, trim=P.GOLD, dark=False, w=96, h=96):
     # Nine pieces, 96x96 with 32-px corners: the middle stays plain so it stretches cleanly.
-    c = Canvas(96, 96)
-    c.shape(c.rrect(2, 2, 94, 94, 16), P.UI_WOOD, grad=0.3, texture=grain(13, 20, (4, 1)))
-    c.shape(c.rrect(8, 8, 88, 88, 11), trim, grad=0.3, width=1)
-    c.shape(c.rrect(12, 12, 84, 84, 8), face, grad=0.0 if not dark else 0.0, width=1, bevel=False)
-    inner = c.rrect(12, 12, 84, 84, 8)
+    # Other sizes are drawn at the size they are shown, rim and corners unchanged.
+    c = Canvas(w, h)
+    c.shape(c.rrect(2, 2, w - 2, h - 2, 16), P.UI_WOOD, grad=0.3, texture=grain(13, 20, (4, 1)))
+    c.shape(c.rrect(8, 8, w - 8, h - 8, 11), trim, grad=0.3, width=1)
+    c.shape(c.rrect(12, 12, w - 12, h - 12, 8), face, grad=0.0 if not dark else 0.0, width=1, bevel=False)
+    inner = c.rrect(12, 12, w - 12, h - 12, 8)
     edge = ImageChops.subtract(inner, inner.filter(ImageFilter.MinFilter(6 * SS + 1)).filter(ImageFilter.GaussianBlur(3 * SS)))
     c.paint(edge, P.shade(face, 0.6), 110)
-    for x, y in ((8, 8), (88, 8), (8, 88), (88, 88)):
+    for x, y in ((8, 8), (w - 8, 8), (8, h - 8), (w - 8, h - 8)):
         c.shape(c.ellipse(x - 4, y - 4, x + 4, y + 4), P.GOLD, width=1.2)
     return c
 
 
 FRAMES["common/panel.png"] = lambda: panel(P.PARCHMENT)
 FRAMES["common/panel_dark.png"] = lambda: panel(P.shade(P.UI_STONE, 0.75), P.GOLD_DARK, True)
+# The board behind the map's menu column: the map slides under it, not between its buttons.
+FRAMES["mapscene/menu_column.png"] = lambda: panel(P.shade(P.UI_STONE, 0.75), P.GOLD_DARK, True, 204, 500)
 
 
 def button(state, w=96, h=48):
