@@ -15,7 +15,9 @@
 #include "battlescene/UnitInfo.h"
 #include "battlescene/VictoryMenu.h"
 #include "battlescene/WaveIcon.h"
+#include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Sprite.h"
 #include "ml/store/UserData.h"
 #include "ml/xml/NodePath.h"
 
@@ -240,8 +242,33 @@ TEST_F(LevelFrameTest, ANewUnitGetsOneInfoIconAndAMissingCardNone) {
     EXPECT_EQ(UserData::shared().getString("createdunits"), "goblin");
     auto* icon = dynamic_cast<UnitInfo*>(layer->interfaceNode()->getChildByName("unitinfo"));
     ASSERT_NE(icon, nullptr);
+    auto* picture = dynamic_cast<engine::Sprite*>(getNodeByPath(icon, "icon/picture"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GT(picture->getContentSize().width, 0);
     icon->showInfo();
     EXPECT_NE(scene->getChildByName("unitcard_goblin"), nullptr);
+}
+
+TEST(UnitInfoIcon, PictureIsTheUnitsOwn) {
+    EXPECT_EQ(UnitInfo::picture("orc", false), "creeps::orc/icon.png");
+    EXPECT_EQ(UnitInfo::picture("archer", true), "images::gamescene/towericon_archer.png");
+}
+
+TEST_F(LevelFrameTest, InfoIconsStackClearOfThePauseAndSpeedButtons) {
+    ASSERT_NE(open(1, 0.1f), nullptr);
+    const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+    // Icon centres keep half an icon and a margin away from the buttons at the right edge.
+    std::vector<Vec2> seen;
+    for (int i = 0; i < 14; ++i) {
+        const Vec2 at = UnitInfo::slot(i);
+        EXPECT_GE(at.y, 60 + 28 + 24) << "slot " << i;
+        EXPECT_LE(at.y, screen.height - 60 - 32 - 24) << "slot " << i;
+        EXPECT_LE(at.y, 550) << "slot " << i;
+        EXPECT_GT(at.x, screen.width / 2) << "slot " << i;
+        for (const Vec2& other : seen) EXPECT_GE(at.distance(other), 74) << "slot " << i;
+        seen.push_back(at);
+    }
+    EXPECT_EQ(UnitInfo::slot(0), Vec2(screen.width - 50, std::min(550.f, screen.height - 124)));
 }
 
 } // namespace
