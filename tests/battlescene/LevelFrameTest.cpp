@@ -19,6 +19,7 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "ml/store/UserData.h"
+#include "ml/xml/Loader.h"
 #include "ml/xml/NodePath.h"
 
 namespace {
@@ -247,6 +248,20 @@ TEST_F(LevelFrameTest, ANewUnitGetsOneInfoIconAndAMissingCardNone) {
     EXPECT_GT(picture->getContentSize().width, 0);
     icon->showInfo();
     EXPECT_NE(scene->getChildByName("unitcard_goblin"), nullptr);
+}
+
+TEST_F(LevelFrameTest, TowerCardsStackTheTopOnTheBaseAsTheBattleDoes) {
+    ASSERT_NE(open(1, 0.1f), nullptr);
+    for (const char* kind : {"archer", "mortar", "frost", "tesla", "flame", "arcane", "ballista", "poison"}) {
+        engine::IntrusivePtr<engine::Node> card = xmlLoader::load_node(std::string("ini/unitinfo/") + kind + ".xml");
+        ASSERT_TRUE(card) << kind;
+        engine::Node* base = card->getChildByName("picture");
+        engine::Node* top = card->getChildByName("picturetop");
+        ASSERT_TRUE(base && top) << kind;
+        EXPECT_EQ(base->getPosition(), top->getPosition()) << kind;
+        EXPECT_EQ(base->getAnchorPoint(), top->getAnchorPoint()) << kind;
+        EXPECT_EQ(base->getScaleX(), top->getScaleX()) << kind;
+    }
 }
 
 TEST(UnitInfoIcon, PictureIsTheUnitsOwn) {
