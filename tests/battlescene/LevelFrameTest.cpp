@@ -15,7 +15,10 @@
 #include "battlescene/UnitInfo.h"
 #include "battlescene/VictoryMenu.h"
 #include "battlescene/WaveIcon.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Event.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "ml/store/UserData.h"
@@ -210,6 +213,24 @@ TEST_F(LevelFrameTest, PauseHaltsTheBattleUntilResumed) {
     step(1);
     EXPECT_NE(creep->getPosition(), where);
     EXPECT_EQ(scene->getChildByName("pause"), nullptr);
+}
+
+TEST_F(LevelFrameTest, EscapeGoesOnLikeTheContinueButton) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    layer->onKeyReleased(engine::KeyCode::Escape);
+    ASSERT_NE(scene->getChildByName("pause"), nullptr);
+    engine::Audio* audio = engine::Audio::getInstance();
+    ASSERT_TRUE(audio->isAvailable());
+    const int sound = audio->playEffect(std::string(VELMARCH_SOURCE_RESOURCES) + "/audio/sound_wav/wave_start.wav", true);
+    ASSERT_GE(sound, 0);
+    audio->pauseAllEffects();
+    engine::EventKeyboard released(engine::KeyCode::Escape, false);
+    director->getEventDispatcher()->dispatchKeyboardEvent(released);
+    EXPECT_FALSE(audio->isEffectPaused(sound));
+    step(1);
+    EXPECT_EQ(scene->getChildByName("pause"), nullptr);
+    audio->stopAllEffects();
 }
 
 TEST_F(LevelFrameTest, PauseSwitchesShowTheSoundState) {
