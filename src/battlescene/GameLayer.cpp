@@ -600,7 +600,7 @@ void GameLayer::onUnitCreated(Unit* unit) {
     int count = 0;
     for (const auto& child : interface_->getChildren())
         if (child->getName() == "unitinfo") ++count;
-    UnitInfo* icon = UnitInfo::create(name, count);
+    UnitInfo* icon = UnitInfo::create(name, count, unit->kind() == Unit::kTower);
     if (!icon) return;
     icon->setPosition(interface_->convertToNodeSpace(objects_->convertToWorldSpace(unit->getPosition())));
     interface_->addChild(icon, 98);

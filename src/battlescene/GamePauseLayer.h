@@ -23,6 +23,8 @@ public:
 protected:
     GamePauseLayer() = default;
     bool initWith(const std::string& path);
+    // Escape goes on with the battle exactly as the continue button does.
+    void backKeyReleased() override { resumeGame(); }
 
 private:
     engine::Node* musicOn_ = nullptr;

@@ -66,6 +66,7 @@ void LayerLoader::addAtlases(const std::vector<Atlas>& atlases) {
 }
 
 float LayerLoader::getPercent() const {
+    // Loaded over queued: the bar is full exactly when the last image has come in.
     return images_.empty() ? 100.f : 100.f * float(loaded_) / float(images_.size());
 }
 

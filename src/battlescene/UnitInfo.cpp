@@ -1,6 +1,8 @@
 #include "battlescene/UnitInfo.h"
 
 #include "battlescene/LevelReplay.h"
+
+#include <algorithm>
 #include "engine/ActionsEase.h"
 #include "engine/ActionsInterval.h"
 #include "engine/Director.h"
@@ -11,9 +13,9 @@
 
 using engine::Vec2;
 
-UnitInfo* UnitInfo::create(const std::string& unitName, int slotIndex) {
+UnitInfo* UnitInfo::create(const std::string& unitName, int slotIndex, bool tower) {
     auto* icon = new UnitInfo();
-    if (icon->initWithArray({}) && icon->initWith(unitName, slotIndex)) {
+    if (icon->initWithArray({}) && icon->initWith(unitName, slotIndex, tower)) {
         icon->autorelease();
         return icon;
     }
@@ -23,10 +25,22 @@ UnitInfo* UnitInfo::create(const std::string& unitName, int slotIndex) {
 
 Vec2 UnitInfo::slot(int index) {
     const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
-    return Vec2(screen.width - 50, 550 - static_cast<float>(index) * 75);
+    // The column runs between the pause button (top right) and the speed
+    // buttons (bottom right); when it is full the next icons start a column
+    // further left, so no icon ever covers those buttons.
+    const float top = std::min(550.f, screen.height - kClearTop);
+    const int rows = std::max(1, static_cast<int>((top - kClearBottom) / kSpacing) + 1);
+    const int column = std::max(index, 0) / rows;
+    const int row = std::max(index, 0) % rows;
+    return Vec2(screen.width - 50 - static_cast<float>(column) * kSpacing, top - static_cast<float>(row) * kSpacing);
 }
 
-bool UnitInfo::initWith(const std::string& unitName, int slotIndex) {
+std::string UnitInfo::picture(const std::string& unitName, bool tower) {
+    // Towers show their build-menu icon, creeps and the hero their portrait.
+    return tower ? "images::gamescene/towericon_" + unitName + ".png" : "creeps::" + unitName + "/icon.png";
+}
+
+bool UnitInfo::initWith(const std::string& unitName, int slotIndex, bool tower) {
     setName("unitinfo");
     setPosition(Vec2());
     cardPath_ = "ini/unitinfo/" + unitName + ".xml";
@@ -34,9 +48,11 @@ bool UnitInfo::initWith(const std::string& unitName, int slotIndex) {
     namespace macros = xmlLoader::macros;
     macros::set("infoicon_posx", std::to_string(static_cast<int>(place.x)));
     macros::set("infoicon_posy", std::to_string(static_cast<int>(place.y)));
+    macros::set("infoicon_image", picture(unitName, tower));
     load(kIconPath);
     macros::erase("infoicon_posx");
     macros::erase("infoicon_posy");
+    macros::erase("infoicon_image");
     return true;
 }
 

@@ -105,8 +105,12 @@ std::string readLine(const ScriptLine& line, const std::vector<std::string>& wor
             out.kind = ScriptLine::Kind::ExpectCurrency;
             out.currency = static_cast<int>(currency);
             out.value = words[at + 3][0] == '+' ? words[at + 3].substr(1) : words[at + 3];
+        } else if (what == "still" || what == "moved") {
+            if (words.size() != at + 3) return "expect " + what + " needs one node path";
+            out.kind = what == "still" ? ScriptLine::Kind::ExpectStill : ScriptLine::Kind::ExpectMoved;
+            out.text = words[at + 2];
         } else {
-            return "expect visible, expect text or expect currency";
+            return "expect visible, text, currency, still or moved";
         }
     } else {
         return "unknown command '" + verb + "'";
@@ -325,6 +329,32 @@ bool InputScript::run(const ScriptLine& line) {
                 return false;
             }
             return true;
+        }
+        case Kind::ExpectStill:
+        case Kind::ExpectMoved: {
+            engine::Node* node = getNodeByPath(pathStart(), line.text);
+            if (!node) {
+                fail(line, "no node at " + line.text);
+                return false;
+            }
+            const engine::Vec2 at = node->convertToWorldSpace(engine::Vec2());
+            const auto found = places_.find(line.text);
+            const bool known = found != places_.end();
+            const std::pair<float, float> before = known ? found->second : std::pair<float, float>();
+            places_[line.text] = {at.x, at.y};
+            const bool moving = line.kind == Kind::ExpectMoved;
+            if (!known) {
+                if (moving) fail(line, "no earlier place of " + line.text + " to compare with");
+                return !moving;
+            }
+            // Half a point: a node standing still does not drift by rounding.
+            const float shift = std::hypot(at.x - before.first, at.y - before.second);
+            if (moving == (shift >= 0.5f)) return true;
+            std::ostringstream where;
+            if (moving) where << line.text << " stood still at " << at.x << "x" << at.y;
+            else where << line.text << " moved by " << shift << " points";
+            fail(line, where.str());
+            return false;
         }
         case Kind::Quit:
             director->end();

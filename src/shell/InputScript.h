@@ -7,9 +7,13 @@
 //   drag 100 100 400 100        a line without "at" runs at the previous time
 //   key F | wheel +1 | screenshot FILE | quit
 //   expect visible PATH | expect text PATH VALUE | expect currency K VALUE
+//   expect still PATH | expect moved PATH   against where the same PATH stood
+//                               at its previous still/moved check (the first
+//                               "still" only notes the place)
 //
 // PATH starts at the running scene's main layer ("/" at the scene). Input of a
 // line is read in the next frame, so a check after it sees its effect.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +21,7 @@
 namespace shell {
 
 struct ScriptLine {
-    enum class Kind { Click, Drag, Key, Wheel, Screenshot, ExpectVisible, ExpectText, ExpectCurrency, Quit };
+    enum class Kind { Click, Drag, Key, Wheel, Screenshot, ExpectVisible, ExpectText, ExpectCurrency, ExpectStill, ExpectMoved, Quit };
     int number = 0;  // in the file, from 1
     double time = 0;
     Kind kind = Kind::Quit;
@@ -61,6 +65,8 @@ private:
     std::string error_;
     std::vector<ScriptLine> lines_;
     size_t next_ = 0;
+    // Screen point of each PATH at its last still/moved check.
+    std::map<std::string, std::pair<float, float>> places_;
 };
 
 } // namespace shell

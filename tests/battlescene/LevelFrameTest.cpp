@@ -15,9 +15,15 @@
 #include "battlescene/UnitInfo.h"
 #include "battlescene/VictoryMenu.h"
 #include "battlescene/WaveIcon.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Event.h"
 #include "engine/Label.h"
+#include "engine/Sprite.h"
 #include "ml/store/ProgressKeys.h"
 #include "ml/store/UserData.h"
+#include "ml/xml/Loader.h"
 #include "ml/xml/NodePath.h"
 
 namespace {
@@ -210,6 +216,24 @@ TEST_F(LevelFrameTest, PauseHaltsTheBattleUntilResumed) {
     EXPECT_EQ(scene->getChildByName("pause"), nullptr);
 }
 
+TEST_F(LevelFrameTest, EscapeGoesOnLikeTheContinueButton) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    layer->onKeyReleased(engine::KeyCode::Escape);
+    ASSERT_NE(scene->getChildByName("pause"), nullptr);
+    engine::Audio* audio = engine::Audio::getInstance();
+    ASSERT_TRUE(audio->isAvailable());
+    const int sound = audio->playEffect(std::string(VELMARCH_SOURCE_RESOURCES) + "/audio/sound_wav/wave_start.wav", true);
+    ASSERT_GE(sound, 0);
+    audio->pauseAllEffects();
+    engine::EventKeyboard released(engine::KeyCode::Escape, false);
+    director->getEventDispatcher()->dispatchKeyboardEvent(released);
+    EXPECT_FALSE(audio->isEffectPaused(sound));
+    step(1);
+    EXPECT_EQ(scene->getChildByName("pause"), nullptr);
+    audio->stopAllEffects();
+}
+
 TEST_F(LevelFrameTest, PauseSwitchesShowTheSoundState) {
     ASSERT_NE(open(1, 0.1f), nullptr);
     engine::IntrusivePtr<GamePauseLayer> pause(GamePauseLayer::create());
@@ -241,8 +265,47 @@ TEST_F(LevelFrameTest, ANewUnitGetsOneInfoIconAndAMissingCardNone) {
     EXPECT_EQ(UserData::shared().getString("createdunits"), "goblin");
     auto* icon = dynamic_cast<UnitInfo*>(layer->interfaceNode()->getChildByName("unitinfo"));
     ASSERT_NE(icon, nullptr);
+    auto* picture = dynamic_cast<engine::Sprite*>(getNodeByPath(icon, "icon/picture"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GT(picture->getContentSize().width, 0);
     icon->showInfo();
     EXPECT_NE(scene->getChildByName("unitcard_goblin"), nullptr);
+}
+
+TEST_F(LevelFrameTest, TowerCardsStackTheTopOnTheBaseAsTheBattleDoes) {
+    ASSERT_NE(open(1, 0.1f), nullptr);
+    for (const char* kind : {"archer", "mortar", "frost", "tesla", "flame", "arcane", "ballista", "poison"}) {
+        engine::IntrusivePtr<engine::Node> card = xmlLoader::load_node(std::string("ini/unitinfo/") + kind + ".xml");
+        ASSERT_TRUE(card) << kind;
+        engine::Node* base = card->getChildByName("picture");
+        engine::Node* top = card->getChildByName("picturetop");
+        ASSERT_TRUE(base && top) << kind;
+        EXPECT_EQ(base->getPosition(), top->getPosition()) << kind;
+        EXPECT_EQ(base->getAnchorPoint(), top->getAnchorPoint()) << kind;
+        EXPECT_EQ(base->getScaleX(), top->getScaleX()) << kind;
+    }
+}
+
+TEST(UnitInfoIcon, PictureIsTheUnitsOwn) {
+    EXPECT_EQ(UnitInfo::picture("orc", false), "creeps::orc/icon.png");
+    EXPECT_EQ(UnitInfo::picture("archer", true), "images::gamescene/towericon_archer.png");
+}
+
+TEST_F(LevelFrameTest, InfoIconsStackClearOfThePauseAndSpeedButtons) {
+    ASSERT_NE(open(1, 0.1f), nullptr);
+    const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+    // Icon centres keep half an icon and a margin away from the buttons at the right edge.
+    std::vector<Vec2> seen;
+    for (int i = 0; i < 14; ++i) {
+        const Vec2 at = UnitInfo::slot(i);
+        EXPECT_GE(at.y, 60 + 28 + 24) << "slot " << i;
+        EXPECT_LE(at.y, screen.height - 60 - 32 - 24) << "slot " << i;
+        EXPECT_LE(at.y, 550) << "slot " << i;
+        EXPECT_GT(at.x, screen.width / 2) << "slot " << i;
+        for (const Vec2& other : seen) EXPECT_GE(at.distance(other), 74) << "slot " << i;
+        seen.push_back(at);
+    }
+    EXPECT_EQ(UnitInfo::slot(0), Vec2(screen.width - 50, std::min(550.f, screen.height - 124)));
 }
 
 } // namespace

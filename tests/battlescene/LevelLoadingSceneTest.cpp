@@ -8,6 +8,7 @@
 #include "battlescene/LevelLoadingScene.h"
 #include "battlescene/BattleSceneFixture.h"
 #include "engine/Log.h"
+#include "engine/ProgressTimer.h"
 #include "engine/TextureCache.h"
 #include "ml/store/ProgressKeys.h"
 #include "ml/widgets/Text.h"
@@ -128,6 +129,20 @@ TEST_F(LevelLoadingSceneTest, LoaderTakenOffTheScreenStillRegistersItsAtlas) {
     director->mainLoop(1.0f / 60);
     EXPECT_TRUE(done);
     EXPECT_NE(ImageManager::shared().spriteFrame("splash::splash1_0001.png"), nullptr);
+}
+
+TEST_F(LevelLoadingSceneTest, BarIsTheShareOfImagesLoadedAndFullOnlyAtTheEnd) {
+    bool done = false;
+    engine::IntrusivePtr<LayerLoader> loader(LayerLoader::create({}, [&done] { done = true; }));
+    ASSERT_TRUE(loader);
+    loader->addAtlases({{"images/splash.plist", "splash"}, {"images/tesla_lighting.plist", "tesla_lighting"}});
+    EXPECT_FLOAT_EQ(loader->getPercent(), 0);
+    director->getTextureCache()->waitForAsyncLoads();
+    director->mainLoop(1.0f / 60);
+    EXPECT_TRUE(done);
+    EXPECT_FLOAT_EQ(loader->getPercent(), 100);
+    ASSERT_NE(loader->getBar(), nullptr);
+    EXPECT_FLOAT_EQ(loader->getBar()->getPercentage(), 100);
 }
 
 TEST_F(LevelLoadingSceneTest, ShutdownWithALoadStillUndeliveredFreesTheLoader) {

@@ -27,9 +27,11 @@ TEST(InputScript, ReadsEveryCommand) {
         "expect visible interface/menu\n"
         "expect text interface/hud/gold 250 gold\n"
         "expect currency 0 -5\n"
-        "quit\n");
+        "quit\n"
+        "expect still mainlayer/objects/goblin\n"
+        "expect moved mainlayer/objects/goblin\n");
     ASSERT_EQ(parsed.error, "");
-    ASSERT_EQ(parsed.lines.size(), 9u);
+    ASSERT_EQ(parsed.lines.size(), 11u);
     EXPECT_EQ(parsed.lines[0].kind, ScriptLine::Kind::Click);
     EXPECT_DOUBLE_EQ(parsed.lines[0].time, 1.5);
     EXPECT_EQ(parsed.lines[0].number, 2);
@@ -43,6 +45,9 @@ TEST(InputScript, ReadsEveryCommand) {
     EXPECT_EQ(parsed.lines[7].currency, 0);
     EXPECT_EQ(parsed.lines[7].value, "-5");
     EXPECT_EQ(parsed.lines[8].kind, ScriptLine::Kind::Quit);
+    EXPECT_EQ(parsed.lines[9].kind, ScriptLine::Kind::ExpectStill);
+    EXPECT_EQ(parsed.lines[9].text, "mainlayer/objects/goblin");
+    EXPECT_EQ(parsed.lines[10].kind, ScriptLine::Kind::ExpectMoved);
 }
 
 TEST(InputScript, NamesTheLineItCannotRead) {
@@ -58,6 +63,8 @@ TEST(InputScript, NamesTheLineItCannotRead) {
         {"expect currency 9 1\n", 1},
         {"expect currency 0 1.5\n", 1},
         {"expect visible\n", 1},
+        {"expect still\n", 1},
+        {"expect moved a b\n", 1},
         {"expect colour a b\n", 1},
         {"at -1 quit\n", 1},
         {"quit now\n", 1},

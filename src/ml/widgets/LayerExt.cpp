@@ -15,7 +15,7 @@ bool LayerExt::init() {
     setContentSize(engine::Size());
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](engine::KeyCode key, engine::Event*) {
-        if (key == engine::KeyCode::Back && getCloseOnBackKey()) disappearance(false);
+        if (key == engine::KeyCode::Back && getCloseOnBackKey()) backKeyReleased();
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     return true;

@@ -27,6 +27,8 @@ public:
 protected:
     LayerExt() = default;
     bool init() override;
+    // The back key (Escape) while closing on it is allowed: closes the layer.
+    virtual void backKeyReleased() { disappearance(false); }
 
 private:
     bool appearOnEnter_ = true;

@@ -489,6 +489,56 @@ def _():
     return c
 
 
+# Gear won at a level end (victory screen tiles and the gear cards), 56 px.
+@frame("common/gear_rate.png")
+def _():
+    c = Canvas(56, 56)  # two chevrons: faster shots
+    for x in (10, 26):
+        c.shape(c.poly([(x, 12), (x + 10, 12), (x + 22, 28), (x + 10, 44), (x, 44), (x + 12, 28)]), P.GOLD,
+                shadow=True, grad=0.35)
+    return c
+
+
+@frame("common/gear_radius.png")
+def _():
+    c = Canvas(56, 56)  # a target: a longer reach
+    c.shape(c.ring(28, 28, 23, 17), P.UI_BLUE, shadow=True, grad=0.3)
+    c.shape(c.ring(28, 28, 12, 7), P.UI_BLUE, grad=0.3)
+    c.shape(c.ellipse(25, 25, 31, 31), P.GOLD, width=1.2)
+    for a, b in (((28, 2), (28, 12)), ((28, 44), (28, 54)), ((2, 28), (12, 28)), ((44, 28), (54, 28))):
+        c.shape(c.lines([a, b], 3.5), P.METAL, width=1.2)
+    return c
+
+
+@frame("common/gear_power.png")
+def _():
+    c = Canvas(56, 56)  # a sword: harder hits
+    sword(c, 28, 28, 50, -45)
+    return c
+
+
+def burst(c, colour):
+    c.glow(c.star(28, 28, 24, 11, points=8, turn=-90), colour, 3, 120)
+    c.shape(c.star(28, 28, 24, 11, points=8, turn=-90), colour, shadow=True, grad=0.35)
+    c.shape(c.star(28, 28, 12, 6, points=8, turn=-67.5), P.FIRE_LIGHT, width=1, grad=0.2)
+
+
+@frame("common/gear_crit.png")
+def _():
+    c = Canvas(56, 56)  # a burst: more critical hits
+    burst(c, P.UI_RED)
+    return c
+
+
+@frame("common/gear_critvalue.png")
+def _():
+    c = Canvas(56, 56)  # a burst with a plus: stronger critical hits
+    burst(c, P.FIRE)
+    c.shape(c.lines([(44, 36), (44, 54)], 5), P.UI_GREEN, width=1.2)
+    c.shape(c.lines([(35, 45), (53, 45)], 5), P.UI_GREEN, width=1.2)
+    return c
+
+
 def speaker(on, music):
     c = round_button(56, P.UI_WOOD_LIGHT)
     col = P.PARCHMENT
