@@ -63,10 +63,11 @@ void LaunchGameLayer::refresh() {
     // Hard mode pays for any victory, not for three stars.
     if (auto* caption = dynamic_cast<Text*>(getNodeByPath(this, "awardcaption")))
         caption->setString(Language::shared().string(mode_ == 1 ? "gamemode_award_hard" : "gamemode_award"));
-    // The button's own fit keeps the word at the size of its neighbours; a fit
-    // that grows it would make "Hard mode" larger than "Normal mode".
-    if (auto* text = dynamic_cast<Text*>(getNodeByPath(this, "menu/mode/normal/text")))
+    // The mode word fills the long button's text band, whichever mode it names.
+    if (auto* text = dynamic_cast<Text*>(getNodeByPath(this, "menu/mode/normal/text"))) {
+        text->setFitRule("200x54:min");
         text->setString(Language::shared().string(mode_ == 1 ? "gamemode_hard" : "gamemode_normal"));
+    }
     if (auto* toggle = dynamic_cast<engine::MenuItem*>(getNodeByPath(this, "menu/mode")))
         toggle->setEnabled(store.getLevelStars(level_, 0) >= 3);
 }
