@@ -337,7 +337,8 @@ void MapLayer::onExit() {
 }
 
 void MapLayer::storeScrollPosition() {
-    if (!scroller_) return;
+    // After a clear this map is on its way out; its view belongs to the old progress.
+    if (!scroller_ || progressCleared_) return;
     UserData& store = UserData::shared();
     store.setFloat(progress::kMapPositionX, scroller_->getTargetPosition().x);
     store.setFloat(progress::kMapPositionY, scroller_->getTargetPosition().y);
@@ -345,6 +346,7 @@ void MapLayer::storeScrollPosition() {
 }
 
 void MapLayer::resetProgress() {
+    progressCleared_ = true;
     UserData::shared().clearDocument();
     ScoreCounter& counter = ScoreCounter::shared();
     for (int currency : {1, 2, 0, 6, 4, 3}) counter.add(currency, -counter.amount(currency), true);

@@ -37,7 +37,8 @@ public:
     // A flag press (or the "game" item with fromGameItem): the locked dialog,
     // the lack of entry currency, or the mode-select dialog.
     void pressLevel(int level, bool additional, bool fromGameItem);
-    // The store is emptied and the campaign starts again on a new map.
+    // The store is emptied and the campaign starts again on a new map; this
+    // map no longer writes its view.
     void resetProgress();
     // Called when the dialogs over the map have closed.
     void onBackOnTop();
@@ -99,6 +100,8 @@ private:
     std::vector<std::pair<int, std::string>> templatesUsed_;
 
     bool editing_ = false;
+    // Set by the clear of all progress: this layer writes nothing more into the store.
+    bool progressCleared_ = false;
     // The dragged point: list (0 campaign, 1 additional), index, which point (0 pos, 1 controlA, 2 controlB).
     int pickedList_ = -1, pickedIndex_ = -1, pickedPoint_ = -1;
 

@@ -196,6 +196,33 @@ TEST_F(MapScreensTest, TouchEndKeepsTheViewAndClosingADialogGivesTheFlagsBack) {
     EXPECT_TRUE(map()->getFlagsMenu()->isEnabled());
 }
 
+TEST_F(MapScreensTest, ClearingTheProgressLeavesNoViewOfTheOldMapInTheStore) {
+    UserData::shared().setInt(progress::kLevelPassed, 2);
+    openMap();
+    drag({600, 300}, {{500, 300}, {400, 300}});
+    director->mainLoop(1.0f / 60);
+    ASSERT_FALSE(UserData::shared().getString(progress::kMapPositionX).empty());
+
+    auto callback = map()->get_callback_by_description("clearud");
+    ASSERT_TRUE(callback);
+    callback(nullptr);
+    auto* dialog = dynamic_cast<DialogConfirm*>(topLayer());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getDialogName(), "userdatadialog");
+    engine::IntrusivePtr<MapScene> old = mapScene_;
+    dialog->answer(DialogConfirm::kOk);
+    // The old map is replaced and leaves the stage.
+    for (int i = 0; i < 5; ++i) director->mainLoop(1.0f / 60);
+    ASSERT_NE(director->getRunningScene(), old.get());
+    ASSERT_NE(dynamic_cast<MapScene*>(director->getRunningScene()), nullptr);
+    EXPECT_FALSE(old->isRunning());
+    for (const std::string& key : {progress::kMapPositionX, progress::kMapPositionY, progress::kMapPositionScale})
+        EXPECT_EQ(UserData::shared().getString(key), "") << key;
+    EXPECT_EQ(UserData::shared().getInt(progress::kLevelPassed), 0);
+    old.reset();
+    mapScene_.reset();
+}
+
 TEST_F(MapScreensTest, MissingDescriptionsStillGiveAUsableScreenAndSayWhichFile) {
     std::vector<std::string> logged;
     engine::setLogSink([&](const std::string& message, bool) { logged.push_back(message); });
