@@ -59,7 +59,8 @@ public:
     // Editing: picks the point nearest a map position within the pick distance.
     bool pickPoint(const engine::Vec2& mapPosition);
     void dragPickedTo(const engine::Vec2& mapPosition);
-    // Writes the locations back into the map description; false when it could not.
+    // Writes the locations back into the game's own map description, when this
+    // map was read from it and it may be written; false (and a log line) otherwise.
     bool releasePicked();
 
     void keyReleased(engine::KeyCode key);
@@ -91,6 +92,8 @@ private:
     std::vector<MapLocation> additional_;
     unsigned playable_ = 0;
     bool playableGiven_ = false;
+    // The file the map description was read from; empty when none was.
+    std::string readFrom_;
 
     engine::IntrusivePtr<engine::Node> map_;
     engine::IntrusivePtr<Scroller> scroller_;

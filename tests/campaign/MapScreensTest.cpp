@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include "CampaignFixture.h"
 #include "campaign/DialogConfirm.h"
 #include "campaign/LaunchGameLayer.h"
+#include "campaign/MapLocations.h"
 #include "campaign/TitleLayer.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -221,6 +224,88 @@ TEST_F(MapScreensTest, ClearingTheProgressLeavesNoViewOfTheOldMapInTheStore) {
     EXPECT_EQ(UserData::shared().getInt(progress::kLevelPassed), 0);
     old.reset();
     mapScene_.reset();
+}
+
+namespace {
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// For the length of a scope the process acts as an ordinary user, whom a
+// folder without write permission stops even when the tests run as root.
+struct OrdinaryUser {
+    OrdinaryUser() {
+        if (::geteuid() == 0) dropped = ::seteuid(65534) == 0;
+    }
+    ~OrdinaryUser() {
+        if (dropped) (void)::seteuid(0);
+    }
+    bool dropped = false;
+};
+}
+
+TEST_F(MapScreensTest, EditingWritesTheMovedFlagIntoTheGamesOwnMapDescription) {
+    openMap();
+    map()->setEditing(true);
+    ASSERT_TRUE(map()->pickPoint({100, 100}));
+    map()->dragPickedTo({120, 130});
+    EXPECT_TRUE(map()->releasePicked());
+    pugi::xml_document doc;
+    const auto file = std::filesystem::path(engine::FileUtils::getInstance()->getResourceRoot()) / MapLayer::kDescription;
+    ASSERT_TRUE(doc.load_file(file.c_str()));
+    const auto written = maplocations::read(doc.document_element().child("locations"));
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[0].pos, engine::Vec2(120, 130));
+    EXPECT_STREQ(doc.document_element().child("locations").attribute("availabled").value(), "3");
+    EXPECT_NE(doc.document_element().child("children").find_child_by_attribute("name", "map"), pugi::xml_node());
+}
+
+TEST_F(MapScreensTest, EditingAMapInAFolderThatCannotBeWrittenWritesNothingAndSaysWhichFile) {
+    std::vector<std::string> logged;
+    engine::setLogSink([&](const std::string& message, bool) { logged.push_back(message); });
+    openMap();
+    const auto folder = std::filesystem::path(engine::FileUtils::getInstance()->getResourceRoot()) / "ini/mapscene";
+    const auto file = folder / "layer.xml";
+    const std::string before = fileText(file);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                             std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    map()->setEditing(true);
+    ASSERT_TRUE(map()->pickPoint({100, 100}));
+    map()->dragPickedTo({120, 130});
+    bool written = true, ordinary = false;
+    {
+        OrdinaryUser user;
+        ordinary = ::geteuid() != 0;
+        if (ordinary) written = map()->releasePicked();
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    engine::setLogSink({});
+    ASSERT_TRUE(ordinary) << "cannot act as an ordinary user";
+    EXPECT_FALSE(written);
+    EXPECT_EQ(fileText(file), before);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    bool named = false;
+    for (const std::string& line : logged)
+        if (line.find(file.lexically_normal().string()) != std::string::npos && line.find("not writable") != std::string::npos)
+            named = true;
+    EXPECT_TRUE(named);
+}
+
+TEST_F(MapScreensTest, EditingAMapReadFromAnotherSearchFolderWritesNeitherFile) {
+    const auto root = std::filesystem::path(engine::FileUtils::getInstance()->getResourceRoot());
+    const std::string own = fileText(root / MapLayer::kDescription);
+    write(std::string("en/") + MapLayer::kDescription, own);
+    engine::FileUtils::getInstance()->setSearchPaths({"en", ""});
+    openMap();
+    map()->setEditing(true);
+    ASSERT_TRUE(map()->pickPoint({100, 100}));
+    map()->dragPickedTo({120, 130});
+    EXPECT_FALSE(map()->releasePicked());
+    EXPECT_EQ(fileText(root / MapLayer::kDescription), own);
+    EXPECT_EQ(fileText(root / "en" / MapLayer::kDescription), own);
 }
 
 TEST_F(MapScreensTest, MissingDescriptionsStillGiveAUsableScreenAndSayWhichFile) {
