@@ -16,9 +16,12 @@
 #include "campaign/TitleLayer.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/TextureCache.h"
 #include "ml/store/ProgressKeys.h"
 #include "engine/MenuItem.h"
+#include "ml/resources/ImageManager.h"
 #include "ml/widgets/ScrollMenu.h"
+#include "ml/widgets/mlMenuItem.h"
 #include "ml/widgets/Scroller.h"
 #include "ml/widgets/Text.h"
 #include "ml/xml/NodePath.h"
@@ -311,6 +314,9 @@ TEST_F(MapScreensTest, EditingAMapReadFromAnotherSearchFolderWritesNeitherFile) 
 TEST_F(MapScreensTest, MissingDescriptionsStillGiveAUsableScreenAndSayWhichFile) {
     std::vector<std::string> logged;
     engine::setLogSink([&](const std::string& message, bool) { logged.push_back(message); });
+    struct SinkReset {
+        ~SinkReset() { engine::setLogSink({}); }
+    } sinkReset;  // also when an assertion ends the test early
     auto saidSomethingAbout = [&](const std::string& file) {
         for (const std::string& line : logged)
             if (line.find(file) != std::string::npos) return true;
@@ -330,12 +336,41 @@ TEST_F(MapScreensTest, MissingDescriptionsStillGiveAUsableScreenAndSayWhichFile)
     EXPECT_TRUE(map()->getLocations().empty());
     EXPECT_TRUE(saidSomethingAbout("ini/mapscene/layer.xml"));
 
-    // No title description: the title still loads and opens the map.
+    // No title description: the title still reads the interface atlas and opens
+    // a map whose buttons have their pictures.
+    writeInterfaceAtlas();
+    write("ini/mapscene/layer.xml", R"(<node><children>
+        <node type="sprite" name="map" image="images/map.png" center="0x0"/>
+        <node type="menu" name="menu" pos="0x0"><children>
+            <node type="menuitem" name="shop" imageN="images::common/button_normal.png" callback="shop"/>
+        </children></node></children>
+        <locations><location pos="100x100" controlA="0x0" controlB="0x0"/></locations></node>)");
+    write("ini/mapscene/flag0.xml", R"(<node type="menuitem" imageN="images::common/button_normal.png" pos="##flag_position##"/>)");
     mapScene_.reset();
-    director->replaceScene(SmartScene::create(TitleLayer::create()));
-    for (int i = 0; i < 60 * 4 && !dynamic_cast<MapScene*>(director->getRunningScene()); ++i)
+    engine::IntrusivePtr<SmartScene> title(SmartScene::create(TitleLayer::create()));
+    director->replaceScene(title.get());
+    // The old map runs until the next frame: wait for the title's own map.
+    auto titlesMap = [&]() -> MapScene* {
+        auto* running = dynamic_cast<MapScene*>(director->getRunningScene());
+        return running && director->getRunningScene() != title.get() && !title->isRunning() ? running : nullptr;
+    };
+    director->mainLoop(1.0f / 60);
+    ASSERT_EQ(director->getRunningScene(), title.get());
+    for (int i = 0; i < 60 * 4 && !titlesMap(); ++i) {
+        director->getTextureCache()->waitForAsyncLoads();  // the pictures arrive in the background
         director->mainLoop(1.0f / 60);
-    EXPECT_NE(dynamic_cast<MapScene*>(director->getRunningScene()), nullptr);
+    }
+    MapScene* shown = titlesMap();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(static_cast<TitleLayer*>(title->getMainLayer())->isLoaded());
     EXPECT_TRUE(saidSomethingAbout("layer_short.xml"));
+    EXPECT_NE(ImageManager::shared().spriteFrame("images::common/button_normal.png"), nullptr);
+    auto* button = dynamic_cast<mlMenuItem*>(getNodeByPath(shown->getMapLayer(), "menu/shop"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->getNormalImage(), nullptr);
+    auto* flag = dynamic_cast<mlMenuItem*>(shown->getMapLayer()->getFlag(0));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_NE(flag->getNormalImage(), nullptr);
+    EXPECT_FALSE(saidSomethingAbout("button_normal.png"));
     engine::setLogSink({});
 }
