@@ -1,7 +1,11 @@
 #include "campaign/MapLayer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "battle/economy/ScoreCounter.h"
 #include "battle/economy/mlTowersInfo.h"
@@ -49,6 +53,13 @@ const char* const kFlagBonus = "ini/mapscene/flag3_bonus.xml";
 
 int levelPassed() { return UserData::shared().getInt(progress::kLevelPassed, 0); }
 
+// A file that can be replaced as a whole: its folder takes new entries and the file itself is not read-only.
+bool isReplaceable(const std::string& file) {
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 &&
+           ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 // A stored text read as a number, with its default when absent.
 int storedNumber(const std::string& key, int fallback) {
     const std::string text = UserData::shared().getString(key);
@@ -73,6 +84,7 @@ bool MapLayer::init() {
     if (!LayerExt::init()) return false;
     setName("maplayer");
     macros::set("ratemebutton_visible", "yes");
+    readFrom_ = engine::FileUtils::getInstance()->fullPathForFilename(kDescription);
     if (descriptionExists(kDescription)) load(kDescription);
     else engine::log(std::string("map: description not found [") + kDescription + "]; the map shows no picture");
     macros::erase("ratemebutton_visible");
@@ -341,7 +353,8 @@ void MapLayer::onExit() {
 }
 
 void MapLayer::storeScrollPosition() {
-    if (!scroller_) return;
+    // After a clear this map is on its way out; its view belongs to the old progress.
+    if (!scroller_ || progressCleared_) return;
     UserData& store = UserData::shared();
     store.setFloat(progress::kMapPositionX, scroller_->getTargetPosition().x);
     store.setFloat(progress::kMapPositionY, scroller_->getTargetPosition().y);
@@ -349,6 +362,7 @@ void MapLayer::storeScrollPosition() {
 }
 
 void MapLayer::resetProgress() {
+    progressCleared_ = true;
     UserData::shared().clearDocument();
     ScoreCounter& counter = ScoreCounter::shared();
     for (int currency : {1, 2, 0, 6, 4, 3}) counter.add(currency, -counter.amount(currency), true);
@@ -526,11 +540,20 @@ bool MapLayer::releasePicked() {
     const bool had = locationOfPicked() != nullptr;
     pickedList_ = pickedIndex_ = pickedPoint_ = -1;
     if (!had) return false;
-    // Only the map description itself is ever written, where it was read from.
-    const std::string file = engine::FileUtils::getInstance()->fullPathForFilename(kDescription);
-    if (file.empty()) {
-        engine::log(std::string("map editing: [") + kDescription + "] not found; nothing written");
+    // Only the game's own map description is ever written, and only when this
+    // map was read from it: a language or other search folder, or an installed
+    // game's read-only folder, is never written into.
+    const std::string own =
+        (std::filesystem::path(engine::FileUtils::getInstance()->getResourceRoot()) / kDescription).lexically_normal().string();
+    std::error_code error;
+    if (readFrom_.empty() || !std::filesystem::equivalent(readFrom_, own, error)) {
+        engine::log("map editing: the map was not read from [" + own + "]" +
+                    (readFrom_.empty() ? std::string() : " but from [" + readFrom_ + "]") + "; nothing written");
         return false;
     }
-    return maplocations::writeBack(file, locations_, additional_);
+    if (!isReplaceable(own)) {
+        engine::log("map editing: [" + own + "] is not writable; nothing written");
+        return false;
+    }
+    return maplocations::writeBack(own, locations_, additional_);
 }

@@ -37,7 +37,8 @@ public:
     // A flag press (or the "game" item with fromGameItem): the locked dialog,
     // the lack of entry currency, or the mode-select dialog.
     void pressLevel(int level, bool additional, bool fromGameItem);
-    // The store is emptied and the campaign starts again on a new map.
+    // The store is emptied and the campaign starts again on a new map; this
+    // map no longer writes its view.
     void resetProgress();
     // Called when the dialogs over the map have closed.
     void onBackOnTop();
@@ -58,7 +59,8 @@ public:
     // Editing: picks the point nearest a map position within the pick distance.
     bool pickPoint(const engine::Vec2& mapPosition);
     void dragPickedTo(const engine::Vec2& mapPosition);
-    // Writes the locations back into the map description; false when it could not.
+    // Writes the locations back into the game's own map description, when this
+    // map was read from it and it may be written; false (and a log line) otherwise.
     bool releasePicked();
 
     void keyReleased(engine::KeyCode key);
@@ -90,6 +92,8 @@ private:
     std::vector<MapLocation> additional_;
     unsigned playable_ = 0;
     bool playableGiven_ = false;
+    // The file the map description was read from; empty when none was.
+    std::string readFrom_;
 
     engine::IntrusivePtr<engine::Node> map_;
     engine::IntrusivePtr<Scroller> scroller_;
@@ -99,6 +103,8 @@ private:
     std::vector<std::pair<int, std::string>> templatesUsed_;
 
     bool editing_ = false;
+    // Set by the clear of all progress: this layer writes nothing more into the store.
+    bool progressCleared_ = false;
     // The dragged point: list (0 campaign, 1 additional), index, which point (0 pos, 1 controlA, 2 controlB).
     int pickedList_ = -1, pickedIndex_ = -1, pickedPoint_ = -1;
 

@@ -1,5 +1,7 @@
 #include "campaign/TitleLayer.h"
 
+#include <algorithm>
+
 #include "campaign/DialogConfirm.h"
 #include "campaign/MapScene.h"
 #include "engine/Director.h"
@@ -42,6 +44,13 @@ bool TitleLayer::init() {
     const std::string path = descriptionPath(Language::shared().currentLanguage());
     if (!descriptionExists(path)) engine::log("title: description not found [" + path + "]; the map opens after the loading");
     else load(path);
+    // Every screen after the title draws its buttons from the interface atlas:
+    // it is read even when the description is missing or does not list it.
+    const LayerLoader::Atlas atlas = interfaceAtlas();
+    const bool listed = std::any_of(atlases_.begin(), atlases_.end(), [&](const LayerLoader::Atlas& entry) {
+        return entry.path == atlas.path && (entry.name.empty() ? entry.path : entry.name) == atlas.name;
+    });
+    if (!listed) atlases_.push_back(atlas);
     AudioEngine::shared().playMusic("##music_title##");
     return true;
 }

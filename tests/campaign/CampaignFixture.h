@@ -75,6 +75,29 @@ protected:
         return nodes;
     }
 
+    // The interface atlas the title preloads ("images/images.plist" under the
+    // alias "images"), with one frame, "common/button_normal.png".
+    void writeInterfaceAtlas() {
+        writeImage("images/images.png", 64, 32);
+        write("images/images.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+    <key>frames</key><dict>
+        <key>common/button_normal.png</key><dict>
+            <key>frame</key><string>{{0,0},{60,30}}</string>
+            <key>offset</key><string>{0,0}</string>
+            <key>rotated</key><false/>
+            <key>sourceColorRect</key><string>{{0,0},{60,30}}</string>
+            <key>sourceSize</key><string>{60,30}</string>
+        </dict>
+    </dict>
+    <key>metadata</key><dict>
+        <key>format</key><integer>2</integer>
+        <key>size</key><string>{64,32}</string>
+        <key>textureFileName</key><string>images.png</string>
+    </dict>
+</dict></plist>)");
+    }
+
     // A map scene, running.
     MapScene* openMap() {
         mapScene_ = MapScene::create();

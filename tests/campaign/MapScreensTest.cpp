@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -10,13 +12,17 @@
 #include "CampaignFixture.h"
 #include "campaign/DialogConfirm.h"
 #include "campaign/LaunchGameLayer.h"
+#include "campaign/MapLocations.h"
 #include "campaign/TitleLayer.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/TextureCache.h"
 #include "ml/resources/Language.h"
 #include "ml/store/ProgressKeys.h"
 #include "engine/MenuItem.h"
+#include "ml/resources/ImageManager.h"
 #include "ml/widgets/ScrollMenu.h"
+#include "ml/widgets/mlMenuItem.h"
 #include "ml/widgets/Scroller.h"
 #include "ml/widgets/Text.h"
 #include "ml/xml/NodePath.h"
@@ -202,9 +208,121 @@ TEST_F(MapScreensTest, TouchEndKeepsTheViewAndClosingADialogGivesTheFlagsBack) {
     EXPECT_TRUE(map()->getFlagsMenu()->isEnabled());
 }
 
+TEST_F(MapScreensTest, ClearingTheProgressLeavesNoViewOfTheOldMapInTheStore) {
+    UserData::shared().setInt(progress::kLevelPassed, 2);
+    openMap();
+    drag({600, 300}, {{500, 300}, {400, 300}});
+    director->mainLoop(1.0f / 60);
+    ASSERT_FALSE(UserData::shared().getString(progress::kMapPositionX).empty());
+
+    auto callback = map()->get_callback_by_description("clearud");
+    ASSERT_TRUE(callback);
+    callback(nullptr);
+    auto* dialog = dynamic_cast<DialogConfirm*>(topLayer());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getDialogName(), "userdatadialog");
+    engine::IntrusivePtr<MapScene> old = mapScene_;
+    dialog->answer(DialogConfirm::kOk);
+    // The old map is replaced and leaves the stage.
+    for (int i = 0; i < 5; ++i) director->mainLoop(1.0f / 60);
+    ASSERT_NE(director->getRunningScene(), old.get());
+    ASSERT_NE(dynamic_cast<MapScene*>(director->getRunningScene()), nullptr);
+    EXPECT_FALSE(old->isRunning());
+    for (const std::string& key : {progress::kMapPositionX, progress::kMapPositionY, progress::kMapPositionScale})
+        EXPECT_EQ(UserData::shared().getString(key), "") << key;
+    EXPECT_EQ(UserData::shared().getInt(progress::kLevelPassed), 0);
+    old.reset();
+    mapScene_.reset();
+}
+
+namespace {
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// For the length of a scope the process acts as an ordinary user, whom a
+// folder without write permission stops even when the tests run as root.
+struct OrdinaryUser {
+    OrdinaryUser() {
+        if (::geteuid() == 0) dropped = ::seteuid(65534) == 0;
+    }
+    ~OrdinaryUser() {
+        if (dropped) (void)::seteuid(0);
+    }
+    bool dropped = false;
+};
+}
+
+TEST_F(MapScreensTest, EditingWritesTheMovedFlagIntoTheGamesOwnMapDescription) {
+    openMap();
+    map()->setEditing(true);
+    ASSERT_TRUE(map()->pickPoint({100, 100}));
+    map()->dragPickedTo({120, 130});
+    EXPECT_TRUE(map()->releasePicked());
+    pugi::xml_document doc;
+    const auto file = std::filesystem::path(engine::FileUtils::getInstance()->getResourceRoot()) / MapLayer::kDescription;
+    ASSERT_TRUE(doc.load_file(file.c_str()));
+    const auto written = maplocations::read(doc.document_element().child("locations"));
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[0].pos, engine::Vec2(120, 130));
+    EXPECT_STREQ(doc.document_element().child("locations").attribute("availabled").value(), "3");
+    EXPECT_NE(doc.document_element().child("children").find_child_by_attribute("name", "map"), pugi::xml_node());
+}
+
+TEST_F(MapScreensTest, EditingAMapInAFolderThatCannotBeWrittenWritesNothingAndSaysWhichFile) {
+    std::vector<std::string> logged;
+    engine::setLogSink([&](const std::string& message, bool) { logged.push_back(message); });
+    openMap();
+    const auto folder = std::filesystem::path(engine::FileUtils::getInstance()->getResourceRoot()) / "ini/mapscene";
+    const auto file = folder / "layer.xml";
+    const std::string before = fileText(file);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                             std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    map()->setEditing(true);
+    ASSERT_TRUE(map()->pickPoint({100, 100}));
+    map()->dragPickedTo({120, 130});
+    bool written = true, ordinary = false;
+    {
+        OrdinaryUser user;
+        ordinary = ::geteuid() != 0;
+        if (ordinary) written = map()->releasePicked();
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    engine::setLogSink({});
+    ASSERT_TRUE(ordinary) << "cannot act as an ordinary user";
+    EXPECT_FALSE(written);
+    EXPECT_EQ(fileText(file), before);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    bool named = false;
+    for (const std::string& line : logged)
+        if (line.find(file.lexically_normal().string()) != std::string::npos && line.find("not writable") != std::string::npos)
+            named = true;
+    EXPECT_TRUE(named);
+}
+
+TEST_F(MapScreensTest, EditingAMapReadFromAnotherSearchFolderWritesNeitherFile) {
+    const auto root = std::filesystem::path(engine::FileUtils::getInstance()->getResourceRoot());
+    const std::string own = fileText(root / MapLayer::kDescription);
+    write(std::string("en/") + MapLayer::kDescription, own);
+    engine::FileUtils::getInstance()->setSearchPaths({"en", ""});
+    openMap();
+    map()->setEditing(true);
+    ASSERT_TRUE(map()->pickPoint({100, 100}));
+    map()->dragPickedTo({120, 130});
+    EXPECT_FALSE(map()->releasePicked());
+    EXPECT_EQ(fileText(root / MapLayer::kDescription), own);
+    EXPECT_EQ(fileText(root / "en" / MapLayer::kDescription), own);
+}
+
 TEST_F(MapScreensTest, MissingDescriptionsStillGiveAUsableScreenAndSayWhichFile) {
     std::vector<std::string> logged;
     engine::setLogSink([&](const std::string& message, bool) { logged.push_back(message); });
+    struct SinkReset {
+        ~SinkReset() { engine::setLogSink({}); }
+    } sinkReset;  // also when an assertion ends the test early
     auto saidSomethingAbout = [&](const std::string& file) {
         for (const std::string& line : logged)
             if (line.find(file) != std::string::npos) return true;
@@ -224,13 +342,42 @@ TEST_F(MapScreensTest, MissingDescriptionsStillGiveAUsableScreenAndSayWhichFile)
     EXPECT_TRUE(map()->getLocations().empty());
     EXPECT_TRUE(saidSomethingAbout("ini/mapscene/layer.xml"));
 
-    // No title description: the title still loads and opens the map.
+    // No title description: the title still reads the interface atlas and opens
+    // a map whose buttons have their pictures.
+    writeInterfaceAtlas();
+    write("ini/mapscene/layer.xml", R"(<node><children>
+        <node type="sprite" name="map" image="images/map.png" center="0x0"/>
+        <node type="menu" name="menu" pos="0x0"><children>
+            <node type="menuitem" name="shop" imageN="images::common/button_normal.png" callback="shop"/>
+        </children></node></children>
+        <locations><location pos="100x100" controlA="0x0" controlB="0x0"/></locations></node>)");
+    write("ini/mapscene/flag0.xml", R"(<node type="menuitem" imageN="images::common/button_normal.png" pos="##flag_position##"/>)");
     mapScene_.reset();
-    director->replaceScene(SmartScene::create(TitleLayer::create()));
-    for (int i = 0; i < 60 * 4 && !dynamic_cast<MapScene*>(director->getRunningScene()); ++i)
+    engine::IntrusivePtr<SmartScene> title(SmartScene::create(TitleLayer::create()));
+    director->replaceScene(title.get());
+    // The old map runs until the next frame: wait for the title's own map.
+    auto titlesMap = [&]() -> MapScene* {
+        auto* running = dynamic_cast<MapScene*>(director->getRunningScene());
+        return running && director->getRunningScene() != title.get() && !title->isRunning() ? running : nullptr;
+    };
+    director->mainLoop(1.0f / 60);
+    ASSERT_EQ(director->getRunningScene(), title.get());
+    for (int i = 0; i < 60 * 4 && !titlesMap(); ++i) {
+        director->getTextureCache()->waitForAsyncLoads();  // the pictures arrive in the background
         director->mainLoop(1.0f / 60);
-    EXPECT_NE(dynamic_cast<MapScene*>(director->getRunningScene()), nullptr);
+    }
+    MapScene* shown = titlesMap();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(static_cast<TitleLayer*>(title->getMainLayer())->isLoaded());
     EXPECT_TRUE(saidSomethingAbout("layer_short.xml"));
+    EXPECT_NE(ImageManager::shared().spriteFrame("images::common/button_normal.png"), nullptr);
+    auto* button = dynamic_cast<mlMenuItem*>(getNodeByPath(shown->getMapLayer(), "menu/shop"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->getNormalImage(), nullptr);
+    auto* flag = dynamic_cast<mlMenuItem*>(shown->getMapLayer()->getFlag(0));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_NE(flag->getNormalImage(), nullptr);
+    EXPECT_FALSE(saidSomethingAbout("button_normal.png"));
     engine::setLogSink({});
 }
 
