@@ -222,6 +222,12 @@ bool Unit::setProperty(const std::string& name, const std::string& value) {
     if (name.compare(0, kBulletParams.size(), kBulletParams) == 0) {
         const int shot = xmlnumbers::integerText(name.substr(kBulletParams.size()), -1, name);
         if (shot < 0) return false;
+        if (shot >= kMaxBulletShots) {
+            const std::string unit = getName().empty() ? std::string() : " of [" + getName() + "]";
+            engine::log(xmlnumbers::place({}) + ": " + name + unit + ": shot index is outside 0.." +
+                        std::to_string(kMaxBulletShots - 1) + "; the property is ignored");
+            return true;
+        }
         parseBulletParams(shot, xmlLoader::macros::parse(value));
         return true;
     }
