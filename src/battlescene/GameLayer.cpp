@@ -36,6 +36,7 @@
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
 #include "ml/xml/NodePath.h"
+#include "ml/xml/NumberAttributes.h"
 #include "ml/xml/Values.h"
 
 using engine::Vec2;
@@ -147,7 +148,7 @@ MenuCallback GameLayer::get_callback_by_description(const std::string& text) {
 // --- the map ------------------------------------------------------------------------
 
 void GameLayer::loadMapVisuals(const pugi::xml_node& mapRoot, int levelIndex) {
-    const int mapNumber = mapRoot.attribute("index") ? mapRoot.attribute("index").as_int() : levelIndex;
+    const int mapNumber = xmlnumbers::integer(mapRoot, "index", levelIndex);
     const std::string image = "images/maps/map" + std::to_string(mapNumber) + ".jpg";
     background_ = engine::Sprite::create(image);
     engine::Size area = engine::Director::getInstance()->getVisibleSize();
@@ -167,8 +168,7 @@ void GameLayer::loadMapVisuals(const pugi::xml_node& mapRoot, int levelIndex) {
     addDecorations(mapRoot);
     const bool hard = board_.gameMode() == GameBoard::kHard;
     pugi::xml_node modeNode = mapRoot.child(hard ? "hard" : "normal");
-    pugi::xml_attribute cooldown = (modeNode ? modeNode : mapRoot).attribute("wave_cooldown");
-    waveCooldown_ = cooldown ? cooldown.as_float(kDefaultWaveCooldown) : kDefaultWaveCooldown;
+    waveCooldown_ = xmlnumbers::real(modeNode ? modeNode : mapRoot, "wave_cooldown", kDefaultWaveCooldown);
     readGameParams();
     board_.startLevel();
 }
@@ -190,11 +190,13 @@ void GameLayer::addDecorations(const pugi::xml_node& mapRoot) {
 }
 
 void GameLayer::readGameParams() {
+    const std::string path = "ini/gameparams.xml";
+    xmlnumbers::Source source(path);
     pugi::xml_document doc;
-    if (!xmlLoader::readDescription("ini/gameparams.xml", doc)) return;
+    if (!xmlLoader::readDescription(path, doc)) return;
     for (pugi::xml_node param : doc.document_element().children()) {
         if (std::string(param.attribute("name").value()) == "max_score_for_start_wave")
-            maxEarlyStartBonus_ = param.attribute("value").as_int(0);
+            maxEarlyStartBonus_ = xmlnumbers::integer(param, "value", 0);
     }
 }
 

@@ -31,6 +31,7 @@
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
 #include "ml/xml/NodePath.h"
+#include "ml/xml/NumberAttributes.h"
 #include "platform/ServicePlugin.h"
 
 namespace {
@@ -146,7 +147,7 @@ bool MapLayer::loadXmlEntity(const std::string& tag, const pugi::xml_node& eleme
     if (tag == "locations") {
         locations_ = maplocations::read(element);
         if (auto given = element.attribute("availabled")) {
-            playable_ = given.as_uint(static_cast<unsigned>(locations_.size()));
+            playable_ = xmlnumbers::whole(element, "availabled", static_cast<unsigned>(locations_.size()));
             playableGiven_ = true;
         }
         return true;

@@ -111,4 +111,12 @@ int integerText(const std::string& text, int fallback, const std::string& what, 
     return number ? r.value : fallback;
 }
 
+float lowEndText(const std::string& text, float fallback, const std::string& what, const pugi::xml_node& at) {
+    const numbertext::Span span = numbertext::span(text);
+    if (span.clean) return span.low;
+    const bool number = numbertext::startsWithNumber(text);
+    reportUnclean(at, what, text, number ? shown(span.low) : shown(fallback));
+    return number ? span.low : fallback;
+}
+
 } // namespace xmlnumbers
