@@ -160,7 +160,7 @@ protected:
 
 private:
     void applyGearFactors();
-    void parseBulletParams(int shot, const std::string& value);
+    void parseBulletParams(int shot, const std::string& value, const pugi::xml_node& at);
     void countDownEffects(float dt);
 
     std::string typeName_, placeName_, fenceType_, shotEffect_, moveSound_, pairUnitName_, bulletFile_;

@@ -286,6 +286,24 @@ TEST_F(UnitTest, BulletShotIndexIsBounded) {
     engine::setLogSink({});
 }
 
+TEST_F(UnitTest, BadPropertiesAreLoggedWithTheirLine) {
+    std::vector<std::string> logged;
+    engine::setLogSink([&](const std::string& message, bool) { logged.push_back(message); });
+    Unit* unit = loadUnit("typos.xml");
+    engine::setLogSink({});
+    ASSERT_NE(unit, nullptr);
+    EXPECT_FLOAT_EQ(unit->radius(), 1);
+    EXPECT_EQ(unit->maxTargets(), 2);
+    const std::string at = battletest::dataFile("typos.xml") + ":3: ";
+    for (const std::string& said : {at + "radius is not a clean number [1O0], read as 1",
+                                    at + "maxtargets is not a clean number [2x], read as 2",
+                                    at + "bullet_params70: shot index is outside 0..63"}) {
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                                [&](const std::string& m) { return m.find(said) != std::string::npos; }))
+            << said;
+    }
+}
+
 TEST_F(UnitTest, HealthBarShowsWhileHurt) {
     auto* files = engine::FileUtils::getInstance();
     const std::string oldRoot = files->getResourceRoot();
