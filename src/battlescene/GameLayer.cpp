@@ -131,8 +131,8 @@ void GameLayer::buildInterface() {
 }
 
 MenuCallback GameLayer::get_callback_by_description(const std::string& text) {
-    if (text == "timefast") return [this](engine::Ref*) { setFastSpeed(true); };
-    if (text == "timenorm") return [this](engine::Ref*) { setFastSpeed(false); };
+    if (text == "timefast") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { setFastSpeed(true); });
+    if (text == "timenorm") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { setFastSpeed(false); });
     if (text == "pause") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { openPause(); });
     if (text == "showunitinfo")
         return [](engine::Ref* sender) {
