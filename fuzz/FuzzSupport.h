@@ -15,17 +15,27 @@ inline void silenceLog() {
     engine::setLogSink([](const std::string&, bool) {});
 }
 
-// A fresh folder under /dev/shm when there is one (the targets write a file
-// per input); lives as long as the process.
+// A fresh folder (the targets write a file per input) under VELMARCH_FUZZ_SCRATCH
+// when set (scripts/fuzz removes that whole folder however the run ends), else
+// under /dev/shm when there is one; removed at a normal exit of the process.
 inline const std::string& scratchFolder() {
     static const std::string folder = [] {
         std::error_code ec;
-        std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        const char* given = std::getenv("VELMARCH_FUZZ_SCRATCH");
+        std::filesystem::path base = given && *given ? std::filesystem::path(given)
+                                     : std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm"
+                                                                                     : std::filesystem::temp_directory_path();
         std::string pattern = (base / "velmarch-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         return pattern;
     }();
+    static const struct Remover {
+        ~Remover() {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
+    } remover;
+    (void)remover;
     return folder;
 }
 

@@ -11,6 +11,7 @@
 #include "ml/text/NumberText.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
+#include "ml/xml/NumberAttributes.h"
 #include "ml/xml/Values.h"
 
 Decoration* Decoration::create() { return finishCreate(new Decoration()); }
@@ -26,8 +27,8 @@ Decoration* Decoration::createFromElement(const pugi::xml_node& element) {
     if (!decoration) return nullptr;
     decoration->load(path);
     const std::string name = element.attribute("name") ? element.attribute("name").value() : type;
-    const engine::Vec2 at(element.attribute("x").as_float(0), element.attribute("y").as_float(0));
-    const float z = element.attribute("z").as_float(0);
+    const engine::Vec2 at(xmlnumbers::real(element, "x", 0), xmlnumbers::real(element, "y", 0));
+    const float z = xmlnumbers::real(element, "z", 0);
     decoration->setName(name);
     decoration->setPosition(at);
     decoration->setOrigin(at);

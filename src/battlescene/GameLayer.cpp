@@ -37,6 +37,7 @@
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
 #include "ml/xml/NodePath.h"
+#include "ml/xml/NumberAttributes.h"
 #include "ml/xml/Values.h"
 
 using engine::Vec2;
@@ -131,8 +132,8 @@ void GameLayer::buildInterface() {
 }
 
 MenuCallback GameLayer::get_callback_by_description(const std::string& text) {
-    if (text == "timefast") return [this](engine::Ref*) { setFastSpeed(true); };
-    if (text == "timenorm") return [this](engine::Ref*) { setFastSpeed(false); };
+    if (text == "timefast") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { setFastSpeed(true); });
+    if (text == "timenorm") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { setFastSpeed(false); });
     if (text == "pause") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { openPause(); });
     if (text == "showunitinfo")
         return [](engine::Ref* sender) {
@@ -148,7 +149,7 @@ MenuCallback GameLayer::get_callback_by_description(const std::string& text) {
 // --- the map ------------------------------------------------------------------------
 
 void GameLayer::loadMapVisuals(const pugi::xml_node& mapRoot, int levelIndex) {
-    const int mapNumber = mapRoot.attribute("index") ? mapRoot.attribute("index").as_int() : levelIndex;
+    const int mapNumber = xmlnumbers::integer(mapRoot, "index", levelIndex);
     const std::string image = "images/maps/map" + std::to_string(mapNumber) + ".jpg";
     background_ = engine::Sprite::create(image);
     engine::Size area = engine::Director::getInstance()->getVisibleSize();
@@ -168,8 +169,7 @@ void GameLayer::loadMapVisuals(const pugi::xml_node& mapRoot, int levelIndex) {
     addDecorations(mapRoot);
     const bool hard = board_.gameMode() == GameBoard::kHard;
     pugi::xml_node modeNode = mapRoot.child(hard ? "hard" : "normal");
-    pugi::xml_attribute cooldown = (modeNode ? modeNode : mapRoot).attribute("wave_cooldown");
-    waveCooldown_ = cooldown ? cooldown.as_float(kDefaultWaveCooldown) : kDefaultWaveCooldown;
+    waveCooldown_ = xmlnumbers::real(modeNode ? modeNode : mapRoot, "wave_cooldown", kDefaultWaveCooldown);
     readGameParams();
     board_.startLevel();
 }
@@ -191,11 +191,13 @@ void GameLayer::addDecorations(const pugi::xml_node& mapRoot) {
 }
 
 void GameLayer::readGameParams() {
+    const std::string path = "ini/gameparams.xml";
+    xmlnumbers::Source source(path);
     pugi::xml_document doc;
-    if (!xmlLoader::readDescription("ini/gameparams.xml", doc)) return;
+    if (!xmlLoader::readDescription(path, doc)) return;
     for (pugi::xml_node param : doc.document_element().children()) {
         if (std::string(param.attribute("name").value()) == "max_score_for_start_wave")
-            maxEarlyStartBonus_ = param.attribute("value").as_int(0);
+            maxEarlyStartBonus_ = xmlnumbers::integer(param, "value", 0);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/Node.h"
 #include "ml/resources/Language.h"
 #include "ml/xml/Loader.h"
+#include "ml/xml/NumberAttributes.h"
 
 namespace battlescene {
 
@@ -55,9 +56,12 @@ void fillTowerDescription(engine::Node* panel, const std::string& towerName, int
 
 float towerRange(const std::string& towerName, int level) {
     if (!mlTowersInfo::shared().tower(towerName)) return 0;
+    const std::string path = "ini/units/towers/" + towerName + std::to_string(level) + ".xml";
+    xmlnumbers::Source source(path);
     pugi::xml_document doc;
-    if (!xmlLoader::readDescription("ini/units/towers/" + towerName + std::to_string(level) + ".xml", doc)) return 0;
-    return doc.document_element().attribute("radius").as_float(0);
+    if (!xmlLoader::readDescription(path, doc)) return 0;
+    const pugi::xml_node root = doc.document_element();
+    return xmlnumbers::lowEndText(root.attribute("radius").value(), 0, "radius", root);
 }
 
 void subscribeMoney(int id, std::function<void()> changed) {

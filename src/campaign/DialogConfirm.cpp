@@ -85,9 +85,9 @@ void DialogConfirm::toggleDontAsk(engine::Ref* item) {
 }
 
 MenuCallback DialogConfirm::get_callback_by_description(const std::string& text) {
-    if (text == "ok") return [this](engine::Ref*) { answer(kOk); };
-    if (text == "cancel") return [this](engine::Ref*) { answer(kCancel); };
-    if (text == "dontask") return [this](engine::Ref* item) { toggleDontAsk(item); };
+    if (text == "ok") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { answer(kOk); });
+    if (text == "cancel") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { answer(kCancel); });
+    if (text == "dontask") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref* item) { toggleDontAsk(item); });
     return LayerExt::get_callback_by_description(text);
 }
 

@@ -95,7 +95,7 @@ void LaunchGameLayer::start() {
 }
 
 MenuCallback LaunchGameLayer::get_callback_by_description(const std::string& text) {
-    if (text == "gamemode") return [this](engine::Ref*) { toggleMode(); };
-    if (text == "game") return [this](engine::Ref*) { start(); };
+    if (text == "gamemode") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { toggleMode(); });
+    if (text == "game") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { start(); });
     return LayerExt::get_callback_by_description(text);
 }

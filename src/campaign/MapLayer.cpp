@@ -35,6 +35,7 @@
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
 #include "ml/xml/NodePath.h"
+#include "ml/xml/NumberAttributes.h"
 #include "platform/ServicePlugin.h"
 
 namespace {
@@ -158,7 +159,7 @@ bool MapLayer::loadXmlEntity(const std::string& tag, const pugi::xml_node& eleme
     if (tag == "locations") {
         locations_ = maplocations::read(element);
         if (auto given = element.attribute("availabled")) {
-            playable_ = given.as_uint(static_cast<unsigned>(locations_.size()));
+            playable_ = xmlnumbers::whole(element, "availabled", static_cast<unsigned>(locations_.size()));
             playableGiven_ = true;
         }
         return true;
@@ -205,7 +206,9 @@ void MapLayer::buildFlag(int level, size_t index, const MapLocation& location, b
     if (item) {
         item->setName("level" + std::to_string(level));
         item->setPosition(location.pos);
-        item->setCallback([this, level, additional](engine::Ref*) { pressLevel(level, additional, false); });
+        item->setCallback(engine::whileAlive(lifeToken().watch(), [this, level, additional](engine::Ref*) {
+            pressLevel(level, additional, false);
+        }));
         flags_->addItem(item);
     }
 
@@ -386,22 +389,23 @@ void MapLayer::grantAllLevels(bool hard) {
 MenuCallback MapLayer::get_callback_by_description(const std::string& text) {
     auto* director = engine::Director::getInstance();
     if (text == "back") return [director](engine::Ref*) { director->popScene(); };
-    if (text == "game") return [this](engine::Ref*) { pressLevel(0, false, true); };
+    if (text == "game") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { pressLevel(0, false, true); });
     if (text == "exit")
-        return [this](engine::Ref*) { pushDialog(DialogConfirm::createGameExit(), true); };
+        return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { pushDialog(DialogConfirm::createGameExit(), true); });
     if (text == "clearud")
-        return [this](engine::Ref*) {
+        return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) {
             DialogConfirm* dialog = DialogConfirm::create("ini/dialogs/clear_userdata.xml", "userdatadialog", false);
             if (!dialog) return;
-            dialog->addResultListener(this, [this](int flags) {
-                if (flags & DialogConfirm::kOk) resetProgress();
+            // The dialog may answer after the map is gone: the answer then closes it and does nothing more.
+            dialog->addResultListener(this, [this, watch = lifeToken().watch()](int flags) {
+                if ((flags & DialogConfirm::kOk) && !watch.expired()) resetProgress();
                 return true;
             });
             pushDialog(dialog, true);
-        };
-    if (text == "settings") return [this](engine::Ref*) { pushDescription("ini/layers/settings.xml"); };
-    if (text == "credits") return [this](engine::Ref*) { pushDescription("ini/layers/credits.xml"); };
-    if (text == "rateme") return [this](engine::Ref*) { pushDialog(RateMe::create(), true); };
+        });
+    if (text == "settings") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { pushDescription("ini/layers/settings.xml"); });
+    if (text == "credits") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { pushDescription("ini/layers/credits.xml"); });
+    if (text == "rateme") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { pushDialog(RateMe::create(), true); });
     if (text.compare(0, kLang.size(), kLang) == 0) {
         std::string code = text.substr(kLang.size());
         return [code](engine::Ref*) {
@@ -414,22 +418,22 @@ MenuCallback MapLayer::get_callback_by_description(const std::string& text) {
     }
     if (text == "quest_up" || text == "quest_down") {
         const int rows = text == "quest_up" ? 1 : -1;
-        return [this, rows](engine::Ref*) {
+        return engine::whileAlive(lifeToken().watch(), [this, rows](engine::Ref*) {
             if (auto* quests = dynamic_cast<ScrollMenu*>(getNodeByPath(this, "questsmenu"))) quests->scrollByRows(rows);
-        };
+        });
     }
     if (text == "openalllevels")
-        return [this](engine::Ref*) {
+        return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) {
             UserData::shared().setInt(progress::kLevelPassed, kAllLevels);
             buildFlags();
-        };
+        });
     if (text == "screenmode")
         return [](engine::Ref* item) {
             if (auto& toggle = campaign::settingsSwitches().toggleFullscreen) toggle(item);
         };
     if (text == "sound" || text == "music") {
         const bool sound = text == "sound";
-        return [this, sound](engine::Ref* item) {
+        return engine::whileAlive(lifeToken().watch(), [this, sound](engine::Ref* item) {
             const campaign::SettingsSwitches& switches = campaign::settingsSwitches();
             auto& is = sound ? switches.isSoundEnabled : switches.isMusicEnabled;
             auto& set = sound ? switches.setSoundEnabled : switches.setMusicEnabled;
@@ -438,7 +442,7 @@ MenuCallback MapLayer::get_callback_by_description(const std::string& text) {
             set(on);
             if (auto* button = dynamic_cast<engine::Node*>(item))
                 showSwitchState(button->getParent(), button->getName(), on);
-        };
+        });
     }
     if (text == "records")
         return [](engine::Ref*) {

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "ml/store/AtomicFile.h"
+#include "ml/xml/NumberAttributes.h"
 #include "ml/xml/Values.h"
 
 namespace maplocations {
@@ -16,7 +17,7 @@ std::vector<MapLocation> read(const pugi::xml_node& list) {
         location.pos = xmlvalues::toPoint(child.attribute("pos").value());
         location.controlA = xmlvalues::toPoint(child.attribute("controlA").value());
         location.controlB = xmlvalues::toPoint(child.attribute("controlB").value());
-        if (auto dependence = child.attribute("dependence")) location.dependence = dependence.as_int(-1);
+        location.dependence = xmlnumbers::integer(child, "dependence", location.dependence);
         result.push_back(location);
     }
     return result;

@@ -53,8 +53,8 @@ void RateMe::never() {
 }
 
 MenuCallback RateMe::get_callback_by_description(const std::string& text) {
-    if (text == "rate") return [this](engine::Ref*) { rate(); };
-    if (text == "later") return [this](engine::Ref*) { later(); };
-    if (text == "never") return [this](engine::Ref*) { never(); };
+    if (text == "rate") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { rate(); });
+    if (text == "later") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { later(); });
+    if (text == "never") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { never(); });
     return LayerExt::get_callback_by_description(text);
 }

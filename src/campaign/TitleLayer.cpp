@@ -70,13 +70,13 @@ MenuCallback TitleLayer::get_callback_by_description(const std::string& text) {
         std::string profile = text.substr(kUserProfile.size());
         return [profile](engine::Ref*) { UserData::shared().selectProfile(profile); };
     }
-    if (text == "map") return [this](engine::Ref*) { openMap(); };
+    if (text == "map") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { openMap(); });
     if (text == "exit")
-        return [this](engine::Ref*) {
+        return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) {
             auto* scene = dynamic_cast<SmartScene*>(getScene());
             DialogConfirm* dialog = DialogConfirm::createGameExit();
             if (scene && dialog) scene->pushLayer(dialog, true);
-        };
+        });
     return LayerExt::get_callback_by_description(text);
 }
 
@@ -96,7 +96,9 @@ void TitleLayer::onEnter() {
     }
     if (loadingStarted_) return;
     loadingStarted_ = true;
-    scheduleOnce([this](float) { startLoading(); }, actionDuration("appearance", 1), "title.load");
+    // The scheduler does not hold the layer: a call after it is gone does nothing.
+    scheduleOnce(engine::whileAlive(lifeToken().watch(), [this](float) { startLoading(); }),
+                 actionDuration("appearance", 1), "title.load");
 }
 
 void TitleLayer::buildMenu() {
@@ -115,7 +117,7 @@ void TitleLayer::buildMenu() {
 void TitleLayer::startLoading() {
     // Not from inside the loader's own callback: the loader is about to be removed.
     auto finished = engine::whileAlive(lifeToken().watch(), [this] {
-        scheduleOnce([this](float) { loadingDone(); }, 0, "title.done");
+        scheduleOnce(engine::whileAlive(lifeToken().watch(), [this](float) { loadingDone(); }), 0, "title.done");
     });
     LayerLoader* loader = LayerLoader::create(textures_, finished);
     if (!loader) {
@@ -135,7 +137,8 @@ void TitleLayer::loadingDone() {
     loaded_ = true;
     runEvent("disappearance");
     removeChildByTag(kLoaderTag);
-    scheduleOnce([this](float) { openMap(); }, actionDuration("disappearance", 1), "title.map");
+    scheduleOnce(engine::whileAlive(lifeToken().watch(), [this](float) { openMap(); }),
+                 actionDuration("disappearance", 1), "title.map");
 }
 
 void TitleLayer::openMap() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "campaign/LaunchGameLayer.h"
 #include "campaign/MapLocations.h"
 #include "campaign/TitleLayer.h"
+#include "engine/AutoreleaseScope.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
@@ -412,4 +414,34 @@ TEST_F(MapScreensTest, OptionsMarkTheLanguageInUse) {
     EXPECT_TRUE(options->getChildByName("mine")->isVisible());
     EXPECT_FALSE(options->getChildByName("other")->isVisible());
     EXPECT_FALSE(xmlLoader::macros::has("language_current_" + current));
+}
+
+// A button's callback may fire after its layer is gone (a press queued while
+// the scene changes): it then does nothing.
+TEST_F(MapScreensTest, CallbacksOfAGoneLayerDoNothing) {
+    struct Case {
+        const char* callback;
+        std::function<LayerExt*()> make;
+    } cases[] = {
+        {"never", [] { return static_cast<LayerExt*>(RateMe::create()); }},
+        {"rate", [] { return static_cast<LayerExt*>(RateMe::create()); }},
+        {"ok", [] { return static_cast<LayerExt*>(DialogConfirm::create("ini/dialogs/gameexit.xml", "gameexit", true)); }},
+        {"dontask", [] { return static_cast<LayerExt*>(DialogConfirm::create("ini/dialogs/gameexit.xml", "gameexit", true)); }},
+    };
+    for (const Case& c : cases) {
+        MenuCallback callback;
+        engine::LifeToken::Watch watch;
+        {
+            engine::AutoreleaseScope pool;
+            LayerExt* layer = c.make();
+            ASSERT_NE(layer, nullptr) << c.callback;
+            callback = layer->get_callback_by_description(c.callback);
+            watch = layer->lifeToken().watch();
+        }
+        ASSERT_TRUE(watch.expired()) << c.callback << ": the layer is freed";
+        ASSERT_TRUE(callback) << c.callback;
+        callback(nullptr);
+        EXPECT_FALSE(UserData::shared().getBool(progress::kRateNever)) << c.callback;
+        EXPECT_FALSE(UserData::shared().getBool(progress::kRateAlreadyRated)) << c.callback;
+    }
 }

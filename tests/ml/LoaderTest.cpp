@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -377,4 +378,36 @@ TEST_F(LoaderTest, FirstPackedCopyIsMadeFromThePlainFile) {
     ASSERT_TRUE(xmlLoader::load_node("ini/menus/first.xml"));
     EXPECT_TRUE(std::filesystem::exists(root / "dat/menus/first.dat"));
     root = oldRoot;
+}
+
+// A number property reads its leading number and says so, with the file and line of its
+// element (a template's own file); a text with no number leaves the property as it was.
+TEST_F(LoaderTest, UncleanNumberPropertiesAreReadAndLoggedWithTheirLine) {
+    write("ini/numbers/base.xml", "<node type=\"sprite\"\n  rotation=\"4S\" opacity=\"100\"/>\n");
+    write("ini/numbers/top.xml", "<node type=\"node\">\n  <children>\n"
+                                 "    <node name=\"a\" template=\"ini/numbers/base.xml\" x=\"1,5\" opacity=\"abc\" z=\"7\" tag=\"3t\"/>\n"
+                                 "  </children>\n</node>\n");
+    IntrusivePtr<Node> top;
+    auto lines = logOf([&] { top = xmlLoader::load_node("ini/numbers/top.xml"); });
+    ASSERT_TRUE(top);
+    Node* a = top->getChildByName("a");
+    ASSERT_TRUE(a);
+    EXPECT_FLOAT_EQ(a->getRotation(), 4);
+    EXPECT_FLOAT_EQ(a->getPositionX(), 1);
+    EXPECT_EQ(a->getOpacity(), 100) << "no number: the template's opacity stays";
+    EXPECT_EQ(a->getLocalZOrder(), 7);
+    EXPECT_EQ(a->getTag(), 3);
+    struct Case {
+        const char* line;
+    } cases[] = {
+        {"ini/numbers/base.xml:1: rotation is not a clean number [4S], read as 4"},
+        {"ini/numbers/top.xml:3: x is not a clean number [1,5], read as 1"},
+        {"ini/numbers/top.xml:3: opacity is not a clean number [abc], read as nothing; the property keeps its value"},
+        {"ini/numbers/top.xml:3: tag is not a clean number [3t], read as 3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& m) { return m.find(c.line) != std::string::npos; }))
+            << c.line << "\n" << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines.size(), std::size(cases));
 }

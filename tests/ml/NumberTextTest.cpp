@@ -101,6 +101,19 @@ TEST(NumberText, IntegersReadTheLeadingNumberAndSaturate) {
     EXPECT_EQ(numbertext::whole("99999999999").value, UINT_MAX);
 }
 
+TEST(NumberText, HexDigitsOfAColour) {
+    const std::vector<IntCase> cases = {
+        {"FF8000", 0xFF8000, true}, {"ff8000", 0xFF8000, true}, {" 00FF00 ", 0x00FF00, true},
+        {"FFZZ00", 0xFF, false},    {"FFF", 0xFFF, false},      {"FF80001", 0xFF8000, false},
+        {"0xFF00", 0, false},       {"-1", 0, false},           {"", 0, false},
+    };
+    for (const IntCase& c : cases) {
+        const numbertext::Reading<unsigned> r = numbertext::hex(c.text, 6);
+        EXPECT_EQ(r.value, static_cast<unsigned>(c.value)) << c.text;
+        EXPECT_EQ(r.clean, c.clean) << c.text;
+    }
+}
+
 // The game plays an unclean number as read, and says so once, with file and line.
 TEST(NumberAttributes, UncleanNumbersAreLoggedOnceWithFileAndLine) {
     std::vector<std::string> lines;

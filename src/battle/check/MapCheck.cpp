@@ -246,11 +246,8 @@ int mapFileLevel(const std::string& path) {
     static const std::regex pattern(R"(ini/maps/map(\d+)(_d)?\.xml)");
     std::smatch match;
     if (!std::regex_match(path, match, pattern)) return -1;
-    try {
-        return std::stoi(match[1].str());
-    } catch (const std::exception&) {
-        return -1;  // more digits than a level number holds
-    }
+    const numbertext::Reading<int> level = numbertext::integer(match[1].str());
+    return level.clean ? level.value : -1;  // unclean: more digits than a level number holds
 }
 
 void registerMapChecks() {

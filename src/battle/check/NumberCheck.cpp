@@ -66,6 +66,11 @@ std::vector<Rule> mapRules() {
         rules.push_back({std::string(waves) == "waves" ? "waves/wave" : "waves_hard/wave", kWave});
         rules.push_back({std::string(waves) == "waves" ? "waves/wave/*" : "waves_hard/wave/*", kWaveEntry});
     }
+    // Decorations stand directly under "decorations" or under its "normal" and "hard".
+    const std::vector<Attribute> decoration = {{"x", Kind::Decimal}, {"y", Kind::Decimal}, {"z", Kind::Decimal}};
+    rules.push_back({"decorations/*", decoration});
+    rules.push_back({"decorations/normal/*", decoration});
+    rules.push_back({"decorations/hard/*", decoration});
     rules.push_back({"units/*", kLevelUnit});
     rules.push_back({"units_hard/*", kLevelUnit});
     return rules;

@@ -2,10 +2,13 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 
+#include "battle/units/Unit.h"
+#include "ml/text/NumberText.h"
 #include "ml/xml/DescriptionCheck.h"
 #include "ml/xml/Loader.h"
 
@@ -48,6 +51,27 @@ std::string dieProblem(const Transitions& transitions, const std::string& start)
     return "";
 }
 
+// "bullet_params" N: N a shot the unit keeps, each "|" entry an angle, a number and a point.
+std::string bulletParamsProblem(const std::string& name, const std::string& value) {
+    static const std::string prefix = "bullet_params";
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.find("##") != std::string::npos) return "";
+    const numbertext::Reading<int> shot = numbertext::integer(std::string_view(name).substr(prefix.size()));
+    if (!shot.clean) return name + ": shot index is not a whole number";
+    if (shot.value < 0 || shot.value >= Unit::kMaxBulletShots)
+        return name + ": shot index is outside 0.." + std::to_string(Unit::kMaxBulletShots - 1);
+    if (value.find("##") != std::string::npos) return "";
+    size_t start = 0;
+    while (start <= value.size()) {
+        const size_t bar = std::min(value.find('|', start), value.size());
+        const std::string entry = value.substr(start, bar - start);
+        start = bar + 1;
+        if (entry.empty() && bar == value.size()) continue;  // a trailing "|" adds no entry
+        if (std::count(entry.begin(), entry.end(), ',') < 2)
+            return name + " entry " + numbertext::quoted(entry) + " needs an angle, a number and a point";
+    }
+    return "";
+}
+
 bool checkUnit(const std::string& path, const std::string& text, std::vector<xmlcheck::Problem>& out) {
     pugi::xml_document doc;
     if (!doc.load_buffer(text.data(), text.size())) return false;
@@ -57,6 +81,9 @@ bool checkUnit(const std::string& path, const std::string& text, std::vector<xml
     auto report = [&](const pugi::xml_node& at, const std::string& message) {
         out.push_back({path, at ? xmlcheck::lineOf(text, at.offset_debug()) : 0, message});
     };
+    for (pugi::xml_attribute attribute : root.attributes())
+        if (std::string problem = bulletParamsProblem(attribute.name(), attribute.value()); !problem.empty())
+            report(root, problem);
     std::string bullet = root.attribute("bullet").value();
     if (!bullet.empty() && bullet.find("##") == std::string::npos && !descriptionExists(bullet))
         report(root, "bullet file not found [" + bullet + "]");

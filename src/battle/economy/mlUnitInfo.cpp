@@ -3,6 +3,7 @@
 #include "battle/common/DescriptionChain.h"
 #include "battle/units/Unit.h"
 #include "engine/Log.h"
+#include "ml/xml/NumberAttributes.h"
 
 const mlUnitInfo::Info& mlUnitInfo::info(const std::string& unitName) {
     auto found = units_.find(unitName);
@@ -11,10 +12,11 @@ const mlUnitInfo::Info& mlUnitInfo::info(const std::string& unitName) {
     Info info;
     battle::DescriptionChain description;
     const std::string path = "ini/units/" + unitName + ".xml";
+    xmlnumbers::Source source(path);
     if (description.read(path)) {
         if (auto a = description.attribute("", "unitlayer")) info.layer = Unit::layerFromName(a.value());
         if (auto a = description.attribute("", "unittype")) info.kind = Unit::kindFromName(a.value());
-        if (auto a = description.attribute("", "radius")) info.radius = a.as_float(info.radius);
+        if (auto a = description.attribute("", "radius")) info.radius = xmlnumbers::lowEndText(a.value(), info.radius, "radius");
     } else {
         engine::log("mlUnitInfo: cannot read unit [" + path + "]");
     }

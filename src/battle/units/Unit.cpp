@@ -177,34 +177,36 @@ bool Unit::setProperty(int id, const std::string& value) {
     auto named = [this](const char* property) {
         return getName().empty() ? std::string(property) : std::string(property) + " of " + getName();
     };
+    // Set from a description: a bad number is reported with the element's line.
+    const pugi::xml_node at = xmlLoader::elementBeingFilled();
     switch (id) {
-    case kPropRadius: radius_ = xmlnumbers::realText(value, radius_, named("radius")); return true;
+    case kPropRadius: radius_ = xmlnumbers::realText(value, radius_, named("radius"), at); return true;
     case kPropHealth:
-        baseHealth_ = fullHealth_ = health_ = xmlnumbers::realText(value, baseHealth_, named("health"));
+        baseHealth_ = fullHealth_ = health_ = xmlnumbers::realText(value, baseHealth_, named("health"), at);
         return true;
     case kPropVelocity: {
-        const float speed = xmlnumbers::realText(value, mover_.defaultSpeed(), named("velocity"));
+        const float speed = xmlnumbers::realText(value, mover_.defaultSpeed(), named("velocity"), at);
         mover_.setDefaultSpeed(speed);
         mover_.setCurrentSpeed(speed);
         return true;
     }
     case kPropUnitType: kind_ = kindFromName(value); return true;
     case kPropEffectOnShoot: shotEffect_ = value; return true;
-    case kPropLevel: level_ = xmlnumbers::integerText(value, level_, named("level")); return true;
-    case kPropMaxLevel: maxLevel_ = xmlnumbers::integerText(value, maxLevel_, named("maxlevel")); return true;
+    case kPropLevel: level_ = xmlnumbers::integerText(value, level_, named("level"), at); return true;
+    case kPropMaxLevel: maxLevel_ = xmlnumbers::integerText(value, maxLevel_, named("maxlevel"), at); return true;
     case kPropDamageBySector: damageBySector_ = xmlvalues::toBool(value); return true;
-    case kPropSectorAngle: sectorAngle_ = xmlnumbers::realText(value, sectorAngle_, named("sectorangle")); return true;
-    case kPropMaxTargets: maxTargets_ = xmlnumbers::integerText(value, maxTargets_, named("maxtargets")); return true;
+    case kPropSectorAngle: sectorAngle_ = xmlnumbers::realText(value, sectorAngle_, named("sectorangle"), at); return true;
+    case kPropMaxTargets: maxTargets_ = xmlnumbers::integerText(value, maxTargets_, named("maxtargets"), at); return true;
     case kPropUnitLayer: layer_ = value.empty() ? kAny : layerFromName(value); return true;
     case kPropSoundOnMove: moveSound_ = value; return true;
-    case kPropLifeCost: lifeCost_ = xmlnumbers::integerText(value, lifeCost_, named("lifecost")); return true;
+    case kPropLifeCost: lifeCost_ = xmlnumbers::integerText(value, lifeCost_, named("lifecost"), at); return true;
     case kPropAllowTargets:
         allowedLayers_.clear();
         for (const std::string& part : split(value, ','))
             if (!trimmed(part).empty()) allowedLayers_.push_back(layerFromName(part));
         return true;
     case kPropBullet: bulletFile_ = value; return true;
-    case kPropAdditionalZ: additionalZOrder_ = xmlnumbers::integerText(value, additionalZOrder_, named("additionalZorder")); return true;
+    case kPropAdditionalZ: additionalZOrder_ = xmlnumbers::integerText(value, additionalZOrder_, named("additionalZorder"), at); return true;
     case kPropPushEvent: {
         FiniteState::Event* event = eventByName(value);
         if (event->isPlaceholder()) engine::log("unit: unknown machine event [" + value + "]");
@@ -220,27 +222,35 @@ bool Unit::setProperty(int id, const std::string& value) {
 
 bool Unit::setProperty(const std::string& name, const std::string& value) {
     if (name.compare(0, kBulletParams.size(), kBulletParams) == 0) {
-        const int shot = xmlnumbers::integerText(name.substr(kBulletParams.size()), -1, name);
+        const pugi::xml_node at = xmlLoader::elementBeingFilled();
+        const int shot = xmlnumbers::integerText(name.substr(kBulletParams.size()), -1, name, at);
         if (shot < 0) return false;
-        parseBulletParams(shot, xmlLoader::macros::parse(value));
+        if (shot >= kMaxBulletShots) {
+            const std::string unit = getName().empty() ? std::string() : " of [" + getName() + "]";
+            engine::log(xmlnumbers::place(at) + ": " + name + unit + ": shot index is outside 0.." +
+                        std::to_string(kMaxBulletShots - 1) + "; the property is ignored");
+            return true;
+        }
+        parseBulletParams(shot, xmlLoader::macros::parse(value), at);
         return true;
     }
     return NodeExt::setProperty(name, value);
 }
 
-void Unit::parseBulletParams(int shot, const std::string& value) {
+void Unit::parseBulletParams(int shot, const std::string& value, const pugi::xml_node& at) {
     for (const std::string& entry : split(value, '|')) {
         const std::vector<std::string> fields = split(entry, ',');
         if (fields.size() < 3) {
-            engine::log("unit: bullet_params entry [" + entry + "] needs an angle, a number and a point");
+            engine::log(xmlnumbers::place(at) + ": unit: bullet_params entry [" + entry +
+                        "] needs an angle, a number and a point");
             continue;
         }
-        const int angle = xmlnumbers::integerText(fields[0], 0, "bullet_params angle");
+        const int angle = xmlnumbers::integerText(fields[0], 0, "bullet_params angle", at);
         auto& offsets = bulletOffsets_[angle];
         auto& numbers = bulletNumbers_[angle];
         if (int(offsets.size()) < shot + 1) offsets.resize(shot + 1);
         if (int(numbers.size()) < shot + 1) numbers.resize(shot + 1);
-        numbers[shot] = xmlnumbers::realText(fields[1], 0, "bullet_params number");
+        numbers[shot] = xmlnumbers::realText(fields[1], 0, "bullet_params number", at);
         offsets[shot] = xmlvalues::toPoint(fields[2]);
     }
 }

@@ -36,6 +36,9 @@ public:
     static int kindFromName(const std::string& name);
     static int layerFromName(const std::string& name);
     static bool sameSide(int kindA, int kindB) { return (kindA >> 8) == (kindB >> 8); }
+    // "bullet_params" N takes shots 0 to kMaxBulletShots - 1: the list grows to N + 1
+    // entries, so a typo in N must not allocate without end.
+    static constexpr int kMaxBulletShots = 64;
 
     // Loads folder/file; false when the description cannot be read.
     virtual bool init(const std::string& folder, const std::string& file);
@@ -157,7 +160,7 @@ protected:
 
 private:
     void applyGearFactors();
-    void parseBulletParams(int shot, const std::string& value);
+    void parseBulletParams(int shot, const std::string& value, const pugi::xml_node& at);
     void countDownEffects(float dt);
 
     std::string typeName_, placeName_, fenceType_, shotEffect_, moveSound_, pairUnitName_, bulletFile_;

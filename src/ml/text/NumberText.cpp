@@ -137,6 +137,19 @@ Reading<unsigned> whole(std::string_view text) {
     return out;
 }
 
+Reading<unsigned> hex(std::string_view text, size_t digits) {
+    text = trimmed(text);
+    unsigned value = 0;
+    size_t i = 0;
+    for (; i < text.size() && i < digits && i < 2 * sizeof(unsigned); ++i) {
+        const char c = text[i];
+        const int digit = isDigit(c) ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) break;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return {value, i == digits && i == text.size()};
+}
+
 bool startsWithNumber(std::string_view text) {
     text = trimmed(text);
     size_t i = 0;

@@ -35,6 +35,10 @@ Reading<int> integer(std::string_view text);
 // A decimal integer that may not be negative (a negative one reads 0, unclean).
 Reading<unsigned> whole(std::string_view text);
 
+// Up to `digits` leading hexadecimal digits (a colour's "FF8000"); clean when the
+// text is exactly that many digits.
+Reading<unsigned> hex(std::string_view text, size_t digits);
+
 // Whether the text (after blanks) begins with a number: a sign, digits or a point and a digit.
 bool startsWithNumber(std::string_view text);
 

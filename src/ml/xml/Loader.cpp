@@ -59,7 +59,14 @@ struct OpenFile {
     std::string path;
     std::string text;
     ptrdiff_t namingOffset = -1;
+    pugi::xml_node document;  // the parsed file, to tell which file an element came from
 };
+
+// The element whose attributes are being applied, so a property's handler can name its line.
+pugi::xml_node& filling() {
+    static pugi::xml_node element;
+    return element;
+}
 
 std::vector<OpenFile>& openFiles() {
     static std::vector<OpenFile> files;
@@ -90,7 +97,7 @@ public:
             engine::log("template loop refused: " + chain + key);
             return;
         }
-        files.push_back({key, {}, -1});
+        files.push_back({key, {}, -1, {}});
         open_ = true;
     }
     ~FileScope() {
@@ -101,7 +108,10 @@ public:
 
     // Reads the file's description, keeping its text for messages.
     bool read(pugi::xml_document& doc) {
-        return open_ && readDescription(openFiles().back().path, doc, ReadNotes::logged, &openFiles().back().text);
+        if (!open_ || !readDescription(openFiles().back().path, doc, ReadNotes::logged, &openFiles().back().text))
+            return false;
+        openFiles().back().document = doc;
+        return true;
     }
 
 private:
@@ -179,6 +189,18 @@ void loadEvents(NodeExt* ext, const pugi::xml_node& element) {
         }
     }
 }
+}
+
+pugi::xml_node elementBeingFilled() { return filling(); }
+
+std::string placeInOpenFile(const pugi::xml_node& element) {
+    if (!element) return "";
+    const pugi::xml_node document = element.root();
+    const auto& files = openFiles();
+    for (auto file = files.rbegin(); file != files.rend(); ++file)
+        if (file->document == document)
+            return file->path + ":" + std::to_string(lineAndColumnOf(file->text, element.offset_debug()).first);
+    return "";
 }
 
 std::string elementPath(const pugi::xml_node& element) {
@@ -288,7 +310,12 @@ void fill_node(Node* node, const pugi::xml_node& element, bool fromTemplate) {
             });
         }
     }
-    for (auto attribute : element.attributes()) set_property(node, attribute.name(), attribute.value());
+    {
+        const pugi::xml_node outer = filling();
+        filling() = element;
+        for (auto attribute : element.attributes()) set_property(node, attribute.name(), attribute.value());
+        filling() = outer;
+    }
 
     NodeExt* ext = dynamic_cast<NodeExt*>(node);
     for (auto child : element.children()) {

@@ -55,6 +55,13 @@ bool set_property(engine::Node* node, int id, const std::string& value);
 // True for the properties whose value names a file (images, fonts, sounds, particles).
 bool namesFile(int id);
 
+// The element whose attributes are being applied as properties now (empty
+// outside the loader), for handlers that report a bad value with its line.
+pugi::xml_node elementBeingFilled();
+// "file:line" of an element of a description file being applied; "" for an
+// element of any other document.
+std::string placeInOpenFile(const pugi::xml_node& element);
+
 // The element's path from the document root, "/"-separated (for messages).
 std::string elementPath(const pugi::xml_node& element);
 

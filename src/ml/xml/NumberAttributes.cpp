@@ -7,6 +7,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "ml/text/NumberText.h"
+#include "ml/xml/Loader.h"
 
 namespace xmlnumbers {
 namespace {
@@ -36,6 +37,8 @@ Source::Source(std::string file) : previous_(std::move(currentFile())) { current
 Source::~Source() { currentFile() = std::move(previous_); }
 
 std::string place(const pugi::xml_node& at) {
+    // An element of a template (or any description being applied) names its own file.
+    if (std::string open = xmlLoader::placeInOpenFile(at); !open.empty()) return open;
     const std::string& file = currentFile();
     const std::string name = file.empty() ? std::string("data") : file;
     if (!at || file.empty()) return name;
@@ -109,6 +112,14 @@ int integerText(const std::string& text, int fallback, const std::string& what, 
     const bool number = numbertext::startsWithNumber(text);
     reportUnclean(at, what, text, std::to_string(number ? r.value : fallback));
     return number ? r.value : fallback;
+}
+
+float lowEndText(const std::string& text, float fallback, const std::string& what, const pugi::xml_node& at) {
+    const numbertext::Span span = numbertext::span(text);
+    if (span.clean) return span.low;
+    const bool number = numbertext::startsWithNumber(text);
+    reportUnclean(at, what, text, number ? shown(span.low) : shown(fallback));
+    return number ? span.low : fallback;
 }
 
 } // namespace xmlnumbers

@@ -47,5 +47,8 @@ namespace xmlnumbers {
 // (with the line of `at` when the text is one of its attributes).
 float realText(const std::string& text, float fallback, const std::string& what, const pugi::xml_node& at = {});
 int integerText(const std::string& text, int fallback, const std::string& what, const pugi::xml_node& at = {});
+// A number that may be an "A..B" range, read without a random draw: a range gives
+// its low end (what a screen shows of a unit before the battle plays it).
+float lowEndText(const std::string& text, float fallback, const std::string& what, const pugi::xml_node& at = {});
 
 } // namespace xmlnumbers

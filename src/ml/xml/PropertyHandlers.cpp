@@ -1,6 +1,8 @@
 #include "ml/xml/PropertyHandlers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "engine/Log.h"
@@ -13,6 +15,8 @@
 #include "ml/actions/ActionParser.h"
 #include "ml/text/NumberText.h"
 #include "ml/xml/ImageLookup.h"
+#include "ml/xml/Loader.h"
+#include "ml/xml/NumberAttributes.h"
 #include "ml/xml/NodeExt.h"
 #include "ml/xml/Properties.h"
 #include "ml/xml/Values.h"
@@ -27,6 +31,33 @@ float intervalPart(const std::string& part) {
     const numbertext::Span span = numbertext::span(part);
     return span.range && span.low < span.high ? numbertext::real(part).value : span.low;
 }
+}
+
+bool propertyReal(const std::string& value, const char* what, float& out) {
+    const numbertext::Reading<float> r = numbertext::real(value);
+    if (r.clean) {
+        out = r.value;
+        return true;
+    }
+    const bool number = numbertext::startsWithNumber(value);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", r.value);
+    xmlnumbers::reportUnclean(elementBeingFilled(), what, value, number ? shown : "nothing; the property keeps its value");
+    if (number) out = r.value;
+    return number;
+}
+
+bool propertyInteger(const std::string& value, const char* what, int& out) {
+    const numbertext::Reading<int> r = numbertext::integer(value);
+    if (r.clean) {
+        out = r.value;
+        return true;
+    }
+    const bool number = numbertext::startsWithNumber(value);
+    xmlnumbers::reportUnclean(elementBeingFilled(), what, value,
+                              number ? std::to_string(r.value) : "nothing; the property keeps its value");
+    if (number) out = r.value;
+    return number;
 }
 
 bool positionFromInterval(const std::string& text, engine::Vec2& out) {
@@ -103,8 +134,8 @@ bool applyProperty(engine::Node* node, int id, const std::string& value) {
     switch (id) {
         case kType: return true;
         case kPos: node->setPosition(toPoint(value)); return true;
-        case kX: node->setPositionX(numbertext::real(value).value); return true;
-        case kY: node->setPositionY(numbertext::real(value).value); return true;
+        case kX: if (float v; propertyReal(value, "x", v)) node->setPositionX(v); return true;
+        case kY: if (float v; propertyReal(value, "y", v)) node->setPositionY(v); return true;
         case kPosInterval: {
             engine::Vec2 p;
             if (positionFromInterval(value, p)) node->setPosition(p);
@@ -116,18 +147,22 @@ bool applyProperty(engine::Node* node, int id, const std::string& value) {
             return true;
         }
         case kScale: { auto s = toPoint(value); node->setScale(s.x, s.y); return true; }
-        case kRotation: node->setRotation(numbertext::real(value).value); return true;
+        case kRotation: if (float v; propertyReal(value, "rotation", v)) node->setRotation(v); return true;
         case kStrech: applyStretch(node, value); return true;
         case kSize: node->setContentSize(xmlvalues::toSize(value)); return true;
         case kVisible: node->setVisible(toBool(value)); return true;
-        case kZ: node->setLocalZOrder(numbertext::integer(value).value); return true;
-        case kGlobalZOrder: node->setGlobalZOrder(static_cast<float>(numbertext::integer(value).value)); return true;
+        case kZ: if (int v; propertyInteger(value, "z", v)) node->setLocalZOrder(v); return true;
+        case kGlobalZOrder:
+            if (int v; propertyInteger(value, "globalzorder", v)) node->setGlobalZOrder(static_cast<float>(v));
+            return true;
         case kCenter: node->setAnchorPoint(toPoint(value)); return true;
-        case kTag: node->setTag(numbertext::integer(value).value); return true;
+        case kTag: if (int v; propertyInteger(value, "tag", v)) node->setTag(v); return true;
         case kCascadeColor: node->setCascadeColorEnabled(toBool(value)); return true;
         case kCascadeOpacity: node->setCascadeOpacityEnabled(toBool(value)); return true;
         case kName: node->setName(value); return true;
-        case kOpacity: node->setOpacity(static_cast<uint8_t>(std::clamp(numbertext::integer(value).value, 0, 255))); return true;
+        case kOpacity:
+            if (int v; propertyInteger(value, "opacity", v)) node->setOpacity(static_cast<uint8_t>(std::clamp(v, 0, 255)));
+            return true;
         case kColor: node->setColor(xmlvalues::toColor(value)); return true;
         case kAnimation:
         case kAction:

@@ -18,6 +18,13 @@ bool handleContainerElement(engine::Node* node, const std::string& tag, const pu
 bool applyWidgetProperty(engine::Node* node, int id, const std::string& value);
 bool applyWidgetImage(engine::Node* node, const std::string& image);
 
+// A number property's value, read as every description number is: an unclean
+// one ("2O", "1,5") gives its leading number and is logged with the line of the
+// element being loaded; a text that starts with no number is logged and gives
+// false, and the property keeps its value.
+bool propertyReal(const std::string& value, const char* what, float& out);
+bool propertyInteger(const std::string& value, const char* what, int& out);
+
 // Parallax nodes take their children with a ratio and an offset.
 bool isParallax(engine::Node* node);
 void addParallaxChild(engine::Node* parallax, engine::Node* child, const engine::Vec2& ratio, const engine::Vec2& offset);

@@ -1,6 +1,5 @@
 #include "ml/xml/Values.h"
 
-#include <cstdlib>
 #include <optional>
 
 #include "engine/Director.h"
@@ -60,7 +59,7 @@ engine::Size toSize(const std::string& text) {
 
 engine::Color3B toColor(const std::string& text) {
     if (text.empty()) return engine::Color3B::white();
-    unsigned long value = std::strtoul(text.substr(0, 6).c_str(), nullptr, 16);
+    const unsigned value = numbertext::hex(text, 6).value;
     return engine::Color3B(static_cast<uint8_t>((value >> 16) & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF),
                            static_cast<uint8_t>(value & 0xFF));
 }

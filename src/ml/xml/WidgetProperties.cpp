@@ -8,7 +8,6 @@
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
 #include "ml/resources/Language.h"
-#include "ml/text/NumberText.h"
 #include "ml/widgets/Panel.h"
 #include "ml/widgets/ScrollMenu.h"
 #include "ml/widgets/Text.h"
@@ -39,10 +38,14 @@ bool applyTextProperty(Text* text, int id, const std::string& value) {
             return true;
         case kFont: text->setBitmapFont(value); return true;
         case kFontTTF: text->setTrueTypeFont(value); return true;
-        case kFontSize: text->setFontSize(static_cast<float>(numbertext::integer(value).value)); return true;
+        case kFontSize:
+            if (int v; propertyInteger(value, "fontsize", v)) text->setFontSize(static_cast<float>(v));
+            return true;
         case kTextWidth:
-            text->setMaxLineWidth(numbertext::real(value).value);
-            text->setFitRule(text->getFitRule());  // the wrapped text fits again
+            if (float v; propertyReal(value, "textwidth", v)) {
+                text->setMaxLineWidth(v);
+                text->setFitRule(text->getFitRule());  // the wrapped text fits again
+            }
             return true;
         case kTextAlign:
             text->setAlignment(value == "center" ? engine::TextHAlignment::Center
@@ -62,10 +65,12 @@ bool applyMenuItemProperty(mlMenuItem* item, int id, const std::string& value) {
         case kText: item->setText(localised(value)); return true;
         case kFont: item->setFont(value); return true;
         case kFontTTF: item->setTrueTypeFont(value); return true;
-        case kFontSize: item->setFontSize(numbertext::integer(value).value); return true;
+        case kFontSize: if (int v; propertyInteger(value, "fontsize", v)) item->setFontSize(v); return true;
         case kScaleEffect: item->setScaleEffect(toBool(value)); return true;
         case kSound: item->setSound(value); return true;
-        case kDelayOnActivate: item->setDelayOnActivate(numbertext::real(value).value); return true;
+        case kDelayOnActivate:
+            if (float v; propertyReal(value, "delayonactivate", v)) item->setDelayOnActivate(v);
+            return true;
         default: return false;
     }
 }
@@ -73,7 +78,7 @@ bool applyMenuItemProperty(mlMenuItem* item, int id, const std::string& value) {
 bool applyScrollMenuProperty(ScrollMenu* menu, int id, const std::string& value) {
     switch (id) {
         case kEnabled: menu->setEnabled(toBool(value)); return true;
-        case kCols: menu->setAlignedColumns(numbertext::integer(value).value); return true;
+        case kCols: if (int v; propertyInteger(value, "cols", v)) menu->setAlignedColumns(v); return true;
         case kAlignStartPos: menu->setAlignStartPosition(xmlvalues::toPoint(value)); return true;
         case kGridSize: menu->setGridSize(xmlvalues::toSize(value)); return true;
         case kScissorRect: menu->setScissorRect(xmlvalues::toRect(value)); return true;
@@ -132,7 +137,7 @@ bool applyWidgetProperty(engine::Node* node, int id, const std::string& value) {
     if (auto* progress = dynamic_cast<engine::ProgressTimer*>(node)) {
         switch (id) {
             case kMidpoint: progress->setMidpoint(xmlvalues::toPoint(value)); return true;
-            case kPercent: progress->setPercentage(numbertext::real(value).value); return true;
+            case kPercent: if (float v; propertyReal(value, "percent", v)) progress->setPercentage(v); return true;
             case kBarRate: progress->setBarChangeRate(xmlvalues::toPoint(value)); return true;
             case kProgressType:
                 progress->setType(value == "bar" ? engine::ProgressTimer::Type::Bar : engine::ProgressTimer::Type::Radial);

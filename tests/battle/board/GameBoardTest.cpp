@@ -222,6 +222,35 @@ TEST_F(GameBoardTest, MalformedLevelNumbersAreLoggedOnceWithFileAndLine) {
     EXPECT_TRUE(logged("ini/maps/map9.xml:3: x is not a clean number [3O], read as 3"));
 }
 
+// A level file nested past the reader's limit is refused with its name and line, never
+// read down to the bottom; one within the limit is played.
+TEST_F(GameBoardTest, DeeplyNestedLevelFilesAreRefusedWithTheirLine) {
+    struct Case {
+        int levels;
+        bool refused;
+    } cases[] = {{200, false}, {100000, true}};
+    for (const Case& c : cases) {
+        std::string deep;
+        for (int i = 0; i < c.levels; ++i) deep += "<a>";
+        for (int i = 0; i < c.levels; ++i) deep += "</a>";
+        const std::string map = "<map>\n<normal healths=\"4\" startscore=\"100\"/>\n"
+                                "<routes><route name=\"0\"><main><p x=\"3\" y=\"5\"/><p x=\"9\" y=\"5\"/></main></route></routes>\n"
+                                "<towerplaces/><waves/>\n<decorations>" + deep + "</decorations></map>\n";
+        std::filesystem::create_directories(folder.path() + "/ini/maps");
+        folder.write("ini/maps/map9.xml", map);
+        auto* files = engine::FileUtils::getInstance();
+        files->setSearchPaths({folder.path() + "/"});
+        files->purgeCachedEntries();
+        log.clear();
+        board.clear();
+        board.loadLevel(9, GameBoard::kNormal);
+        board.update(0.1f);
+        EXPECT_EQ(board.routes().empty(), c.refused) << c.levels;
+        EXPECT_EQ(logged("description nested deeper than 256 levels [ini/maps/map9.xml] at line 5"), c.refused)
+            << c.levels << ": " << ::testing::PrintToString(log);
+    }
+}
+
 TEST_F(GameBoardTest, AWholeLevelEndsWhenTheLastWaveIsGoneAndNoCreepIsLeft) {
     board.loadLevel(2, GameBoard::kNormal);
     board.update(0.1f);  // announces the first wave

@@ -36,6 +36,8 @@ protected:
               "<wave name=\"grunt\" count=\"10\" score=\"##reward##\"/>\n"      // 12
               "<wave><unit name=\"grunt\" delay=\"0.5s\"/></wave>\n"            // 13
               "</waves>\n"
+              "<decorations><campfire x=\"25O\" y=\"420\"/>\n"                  // 15
+              "<hard><stash x=\"10\" y=\"4..5\" z=\"2\"/></hard></decorations>\n"  // 16
               "</map>\n");
         write("ini/units/tower1.xml",
               "<unit unittype=\"tower\" velocity=\"9.5.0\" health=\"10..20\" maxtargets=\"1\">\n"  // 1
@@ -87,6 +89,8 @@ TEST_F(NumberCheckTest, ReportsEveryMalformedNumberWithFileAndLine) {
         {"ini/maps/map1.xml", 10, "wave count [six] is not a whole number"},
         {"ini/maps/map1.xml", 11, "wave count [2000000000] is outside 0..10000"},
         {"ini/maps/map1.xml", 13, "unit delay [0.5s] is not a number"},
+        {"ini/maps/map1.xml", 15, "campfire x [25O] is not a number"},
+        {"ini/maps/map1.xml", 16, "stash y [4..5] is not a number"},
         {"ini/units/tower1.xml", 1, "unit velocity [9.5.0] is not a number or a range"},
         {"ini/units/tower1.xml", 3, "positive damage [1O] is not a number or a range"},
         {"ini/units/tower1.xml", 5, "allowangles value [0,90,1.5] holds an angle that is not a whole number [1.5]"},

@@ -40,3 +40,39 @@ TEST(UnitCheck, MachineStartDeathAndBulletFile) {
     EXPECT_TRUE(has("ini/units/nodeath.xml", 1, "bullet file not found [ini/units/none.xml]"));
     EXPECT_EQ(problems.size(), 3u);
 }
+
+// A shot index the game would refuse, and entries it would skip, are reported with the unit's line.
+TEST(UnitCheck, BulletParams) {
+    struct Case {
+        const char* attribute;
+        const char* problem;  // "" when the attribute is fine
+    } cases[] = {
+        {R"(bullet_params0="0,1,2x3|90,0,0x5")", ""},
+        {R"(bullet_params63="0,1,2x3|")", ""},
+        {R"(bullet_params64="0,1,2x3")", "bullet_params64: shot index is outside 0..63"},
+        {R"(bullet_params2000000000="0,1,2x3")", "bullet_params2000000000: shot index is outside 0..63"},
+        {R"(bullet_params99999999999="0,1,2x3")", "shot index is not a whole number"},
+        {R"(bullet_params1x="0,1,2x3")", "bullet_params1x: shot index is not a whole number"},
+        {R"(bullet_params0="0,1|90,2,3x4")", "bullet_params0 entry [0,1] needs an angle, a number and a point"},
+    };
+    fs::path root = fs::path(::testing::TempDir()) / "unit_check_bullets";
+    battle::registerUnitChecks();
+    for (const Case& c : cases) {
+        fs::remove_all(root);
+        fs::create_directories(root / "ini/units");
+        std::ofstream(root / "ini/units/shooter.xml")
+            << "<unit unittype=\"bullet\"\n  " << c.attribute << ">\n  <machine_unit start_state=\"sleep\"/></unit>";
+        std::string previous = engine::FileUtils::getInstance()->getResourceRoot();
+        engine::FileUtils::getInstance()->setResourceRoot(root.string());
+        auto problems = xmlcheck::checkResourceTree(root.string());
+        engine::FileUtils::getInstance()->setResourceRoot(previous);
+        if (std::string(c.problem).empty()) {
+            EXPECT_TRUE(problems.empty()) << c.attribute << ": " << (problems.empty() ? "" : problems[0].message);
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u) << c.attribute;
+        EXPECT_EQ(problems[0].file, "ini/units/shooter.xml");
+        EXPECT_EQ(problems[0].line, 1);
+        EXPECT_NE(problems[0].message.find(c.problem), std::string::npos) << problems[0].message;
+    }
+}

@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -208,16 +210,29 @@ TEST(SimToolTest, ExitStatusTellsHowTheRunWent) {
     struct Case {
         std::vector<std::string> args;
         int status;
+        std::vector<std::string> reported;  // lines of the report that must be there
     };
     const Case cases[] = {
-        {{"1", "--resources", resources, "--build", script}, 0},
-        {{"1", "--resources", resources, "--max-seconds", "2"}, 1},
-        {{"9", "--resources", resources}, 2},
-        {{"1", "--resources", resources, "--mode", "easy"}, 2},
-        {{"1", "--resources", resources, "--build", resources + "/missing.txt"}, 2},
-        {{}, 2},
+        // A finished run ends with status 0 won or lost: the report tells which.
+        {{"1", "--resources", resources, "--build", script}, 0,
+         {"level 1 (normal), seed 1: victory", "lives          10 / 10", "stars          3", "waves          2 / 2"}},
+        {{"1", "--resources", resources}, 0, {": victory", "lives          2 / 10", "stars          1"}},
+        {{"1", "--resources", resources, "--max-seconds", "2"}, 1, {": unfinished"}},
+        {{"9", "--resources", resources}, 2, {}},
+        {{"1", "--resources", resources, "--mode", "easy"}, 2, {}},
+        {{"1", "--resources", resources, "--build", resources + "/missing.txt"}, 2, {}},
+        {{}, 2, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(battletest::runSimTool(c.args), c.status) << testing::PrintToString(c.args);
+    const std::string output = ::testing::TempDir() + "velmarch_sim_report_" + std::to_string(getpid()) + ".txt";
+    for (const Case& c : cases) {
+        EXPECT_EQ(battletest::runSimTool(c.args, "", output), c.status) << testing::PrintToString(c.args);
+        std::ifstream in(output);
+        const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const std::string& line : c.reported)
+            EXPECT_NE(report.find(line + "\n"), std::string::npos)
+                << testing::PrintToString(c.args) << " should report [" << line << "]:\n" << report;
+    }
+    std::remove(output.c_str());
 }
 
 // A level that cannot load its tower table is no game: every tower would be free.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 #include "battle/common/BattleRandom.h"
 #include "battle/units/IndicatorNode.h"
@@ -256,6 +257,52 @@ TEST_F(UnitTest, BadDescriptionReadsDefaults) {
     EXPECT_EQ(unit->bulletOffset(0, 0), Vec2(0, 0)) << "the entry with two fields is skipped";
 }
 
+
+TEST_F(UnitTest, BulletShotIndexIsBounded) {
+    std::vector<std::string> logged;
+    engine::setLogSink([&](const std::string& message, bool) { logged.push_back(message); });
+    struct Case {
+        const char* name;
+        int shot;  // -1: refused
+    } cases[] = {
+        {"bullet_params0", 0},
+        {"bullet_params63", 63},
+        {"bullet_params64", -1},
+        {"bullet_params2000000000", -1},
+        {"bullet_params99999999999", -1},
+    };
+    for (const Case& c : cases) {
+        Unit* unit = makeUnit(Unit::kTower, {100, 100});
+        unit->setName("archer");
+        logged.clear();
+        EXPECT_TRUE(xmlLoader::set_property(unit, c.name, "0,0,0x10")) << c.name;
+        const bool kept = c.shot >= 0;
+        EXPECT_EQ(unit->bulletOffset(kept ? c.shot : 0, 0), kept ? Vec2(0, 10) : Vec2(0, 0)) << c.name;
+        const bool refused = std::any_of(logged.begin(), logged.end(), [&](const std::string& m) {
+            return m.find(std::string(c.name) + " of [archer]: shot index is outside 0..63") != std::string::npos;
+        });
+        EXPECT_EQ(refused, !kept) << c.name;
+    }
+    engine::setLogSink({});
+}
+
+TEST_F(UnitTest, BadPropertiesAreLoggedWithTheirLine) {
+    std::vector<std::string> logged;
+    engine::setLogSink([&](const std::string& message, bool) { logged.push_back(message); });
+    Unit* unit = loadUnit("typos.xml");
+    engine::setLogSink({});
+    ASSERT_NE(unit, nullptr);
+    EXPECT_FLOAT_EQ(unit->radius(), 1);
+    EXPECT_EQ(unit->maxTargets(), 2);
+    const std::string at = battletest::dataFile("typos.xml") + ":3: ";
+    for (const std::string& said : {at + "radius is not a clean number [1O0], read as 1",
+                                    at + "maxtargets is not a clean number [2x], read as 2",
+                                    at + "bullet_params70: shot index is outside 0..63"}) {
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                                [&](const std::string& m) { return m.find(said) != std::string::npos; }))
+            << said;
+    }
+}
 
 TEST_F(UnitTest, HealthBarShowsWhileHurt) {
     auto* files = engine::FileUtils::getInstance();
