@@ -252,6 +252,12 @@ void GameLayer::activatePlace(engine::Node* node) {
 
 engine::Node* GameLayer::selectedPlace() const { return selectedPlace_.get(); }
 
+void GameLayer::clearSelectedPlace() {
+    // The selection goes whatever the menu's animation (the place may be leaving the map).
+    menuCreateTower_->close(true);
+    selectPlace(Vec2(-9999, -9999));
+}
+
 battle::TowerPlaceDef GameLayer::placeDefinition(engine::Node* node) const {
     auto* place = dynamic_cast<TowerPlace*>(node);
     return place ? place->definition() : battle::TowerPlaceDef{};
@@ -281,6 +287,12 @@ void GameLayer::selectPlace(const Vec2& point) {
     if (index >= 0) selectedPlace_ = towerPlaces_[static_cast<size_t>(index)];
     if ((!selectedPlace_ && previous) || (selectedPlace_ && selectedPlace_ == previous)) {
         menuCreateTower_->close();
+        if (!menuCreateTower_->isHidden()) {
+            // The menu is still opening and ignores the close (a double tap): it stays
+            // with its place, which stays selected, rather than staying open for none.
+            selectedPlace_ = previous;
+            return;
+        }
         selectedPlace_ = nullptr;
     }
     if (previous) previous->deselect();
@@ -698,7 +710,7 @@ void GameLayer::finishLevel(const battle::LevelResult& result) {
     setHeroMode(false);
     levelResult_ = result;
     const bool victory = result.livesLeft > 0;
-    menuCreateTower_->close();
+    menuCreateTower_->close(true);
     menuTower_->close();
     menuDig_->close();
     disableInput();

@@ -75,7 +75,8 @@ public:
     // --- player actions ---------------------------------------------------------
     int towerPlaceIndexAt(const engine::Vec2& point) const;
     void selectPlace(const engine::Vec2& point);
-    void clearSelectedPlace() { selectPlace(engine::Vec2(-9999, -9999)); }
+    // Clears the selection and closes the build menu even while it is still opening.
+    void clearSelectedPlace();
     Unit* unitAt(const engine::Vec2& point) const;
     void onUnitTouched(Unit* unit);
     void setFastSpeed(bool fast);

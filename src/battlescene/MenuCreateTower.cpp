@@ -100,8 +100,10 @@ void MenuCreateTower::open() {
     scheduleUpdate();
 }
 
-void MenuCreateTower::close() {
-    if (hidden_ || blocked_) return;
+void MenuCreateTower::close(bool force) {
+    if (hidden_ || (blocked_ && !force)) return;
+    unschedule(kBlockKey);
+    blocked_ = false;
     block();
     hidden_ = true;
     clearChoice();

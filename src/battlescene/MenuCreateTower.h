@@ -19,7 +19,8 @@ public:
     engine::Node* as_node_pointer() override { return this; }
 
     void open();
-    void close();
+    // Ignored while hidden and, unless forced, while the menu's animation runs.
+    void close(bool force = false);
     void excludeTower(const std::string& towerName);
     void unexcludeTower(const std::string& towerName);
     bool isExcluded(const std::string& towerName) const;

@@ -78,6 +78,35 @@ TEST_F(BattleSceneTest, TappingTheSelectedPlaceAgainClosesItsMenu) {
     EXPECT_TRUE(layer->menuCreateTower()->isHidden());
 }
 
+TEST_F(BattleSceneTest, ADoubleTapOnAPlaceLeavesNoMenuWithoutItsPlace) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    TowerPlace* hill = layer->towerPlaces().front().get();
+    MenuCreateTower* menu = layer->menuCreateTower();
+    auto tap = [&](int id) {
+        engine::IntrusivePtr<engine::Touch> touch(new engine::Touch(id, layer->objects()->convertToWorldSpace(kHill)));
+        touch->release();
+        layer->touchesBegan({touch.get()});
+        layer->touchesEnded({touch.get()});
+    };
+    tap(1);
+    ASSERT_FALSE(menu->isHidden());
+    ASSERT_TRUE(menu->isBlocked());
+    tap(2);  // within the opening animation: the menu ignores the close
+    EXPECT_FALSE(menu->isHidden());
+    EXPECT_EQ(layer->selectedPlace(), hill);  // so the place stays selected with it
+    step(0.3f);
+    tap(3);  // once open, a second tap closes it
+    EXPECT_TRUE(menu->isHidden());
+    EXPECT_EQ(layer->selectedPlace(), nullptr);
+    // Clearing the selection (a build, a dig, the automatic player) closes a menu still opening.
+    layer->selectPlace(kHill);
+    ASSERT_TRUE(menu->isBlocked());
+    layer->clearSelectedPlace();
+    EXPECT_TRUE(menu->isHidden());
+    EXPECT_EQ(layer->selectedPlace(), nullptr);
+}
+
 TEST_F(BattleSceneTest, ATouchThatMovedIsNoTapButOffersThePendingItem) {
     GameLayer* layer = open(1);
     ASSERT_NE(layer, nullptr);
