@@ -147,6 +147,52 @@ TEST_F(BattleSceneTest, CreateTowerMenuFollowsTheMoneyWhileOpen) {
     EXPECT_EQ(ScoreCounter::shared().amount(ScoreCounter::kGold), 30);
 }
 
+// A node's bounding box in screen space.
+engine::Rect worldBox(engine::Node* node) {
+    const engine::Rect box = node->getBoundingBox();
+    const Vec2 a = node->getParent()->convertToWorldSpace(box.origin);
+    const Vec2 b = node->getParent()->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY()));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+TEST_F(BattleSceneTest, TowerCardLiesBesideTheRingWithItsLinesApart) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    setGold(5000);
+    MenuCreateTower* menu = layer->menuCreateTower();
+    engine::Node* ring = getNodeByPath(menu, "content/ring");
+    engine::Node* desc = getNodeByPath(menu, "desc");
+    ASSERT_TRUE(ring && desc);
+    // "hill" lies on the left half of the screen, "gate" on the right.
+    for (const Vec2 place : {kHill, Vec2(950, 370)}) {
+        for (const char* language : {"en", "ru"}) {
+            Language::shared().setLanguage(language);
+            layer->selectPlace(place);
+            step(0.3f);  // the opening animation scales the menu
+            ASSERT_FALSE(menu->isHidden());
+            for (const std::string& tower : mlTowersInfo::shared().towerNames()) {
+                engine::MenuItem* item = menu->item(tower, true);
+                if (!item) continue;
+                item->activate();
+                ASSERT_TRUE(desc->isVisible());
+                const std::string where = std::string(language) + " " + tower + " at " + std::to_string(place.x);
+                const engine::Rect back = worldBox(getNodeByPath(desc, "back"));
+                EXPECT_EQ(back.intersection(worldBox(ring)).size.width, 0) << where << ": the card covers the ring";
+                std::vector<engine::Rect> lines;
+                for (const char* line : {"name", "text", "dmg_label", "rng_label", "spd_label"}) {
+                    const engine::Rect box = worldBox(getNodeByPath(desc, line));
+                    EXPECT_EQ(back.intersection(box), box) << where << ": " << line << " leaves the card";
+                    for (const engine::Rect& other : lines)
+                        EXPECT_EQ(other.intersection(box).size.height, 0) << where << ": " << line << " overlaps the line above";
+                    lines.push_back(box);
+                }
+            }
+            layer->selectPlace(place);  // closes it
+            step(0.3f);
+        }
+    }
+}
+
 TEST_F(BattleSceneTest, SellingTakesTwoClicks) {
     GameLayer* layer = open(1);
     ASSERT_NE(layer, nullptr);
