@@ -15,6 +15,7 @@
 #include "battlescene/LevelReplay.h"
 #include "battlescene/MenuCreateTower.h"
 #include "battlescene/MenuDig.h"
+#include "battlescene/MenuParts.h"
 #include "battlescene/MenuTower.h"
 #include "battlescene/SceneImages.h"
 #include "battlescene/TowerPlace.h"
@@ -45,6 +46,8 @@ GameLayer* g_current = nullptr;
 
 constexpr int kInterfaceZ = 9;
 constexpr int kMenuZ = 999999;
+// The tower menus are drawn above everything on the board (flames with a global z included).
+constexpr float kMenuGlobalZ = 99999;
 
 void playSound(const std::string& macro) { AudioEngine::shared().playEffect(xmlLoader::macros::parse(macro)); }
 }
@@ -127,6 +130,14 @@ void GameLayer::buildInterface() {
     menuDig_ = MenuDig::create();
     menuDig_->setName("menudig");
     interface_->addChild(menuDig_.get(), kMenuZ);
+    raiseMenus(true);
+}
+
+void GameLayer::raiseMenus(bool above) {
+    // Lowered while a dialog covers the battle: the dialog is drawn over the board in tree order.
+    for (engine::Node* menu : {static_cast<engine::Node*>(menuTower_.get()), static_cast<engine::Node*>(menuCreateTower_.get()),
+                               static_cast<engine::Node*>(menuDig_.get())})
+        battlescene::setGlobalZOrderTree(menu, above ? kMenuGlobalZ : 0);
 }
 
 MenuCallback GameLayer::get_callback_by_description(const std::string& text) {
@@ -689,6 +700,7 @@ void GameLayer::setFireVisible(bool visible) {
 
 void GameLayer::onEnter() {
     Layer::onEnter();
+    raiseMenus(true);
     keyListener_->setEnabled(true);
     engine::Director::getInstance()->setTimeScale(timeScale_);
     engine::Audio::getInstance()->resumeAllEffects();
@@ -700,6 +712,7 @@ void GameLayer::onExit() {
     engine::Audio::getInstance()->pauseAllEffects();
     keyListener_->setEnabled(false);
     setFireVisible(false);
+    raiseMenus(false);
     Layer::onExit();
 }
 

@@ -145,6 +145,8 @@ protected:
 
 private:
     void buildInterface();
+    // Puts the tower menus above everything on the board (global z), or back into tree order.
+    void raiseMenus(bool above);
     void startOpeningMove(const engine::Vec2& routeStart);
     void followCameraMove();
     void enableNormalInput();

@@ -3,6 +3,8 @@
 
 #include "BattleSceneFixture.h"
 #include "battle/units/Unit.h"
+#include "battlescene/GamePauseLayer.h"
+#include "battlescene/LevelReplay.h"
 #include "battlescene/MenuCreateTower.h"
 #include "battlescene/MenuDig.h"
 #include "battlescene/MenuTower.h"
@@ -191,6 +193,29 @@ TEST_F(BattleSceneTest, TowerCardLiesBesideTheRingWithItsLinesApart) {
             step(0.3f);
         }
     }
+}
+
+// The lowest and highest global z order of a node and everything below it.
+std::pair<float, float> globalZRange(engine::Node* root) {
+    std::pair<float, float> range{root->getGlobalZOrder(), root->getGlobalZOrder()};
+    for (const auto& child : root->getChildren()) {
+        const auto [low, high] = globalZRange(child.get());
+        range = {std::min(range.first, low), std::max(range.second, high)};
+    }
+    return range;
+}
+
+TEST_F(BattleSceneTest, TowerMenusAreDrawnAboveTheBoardButUnderADialog) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    engine::Node* menus[] = {layer->menuCreateTower(), layer->menuTower(), layer->menuDig()};
+    for (engine::Node* menu : menus) EXPECT_EQ(globalZRange(menu), std::make_pair(99999.0f, 99999.0f)) << menu->getName();
+    engine::IntrusivePtr<GamePauseLayer> pause(GamePauseLayer::create());
+    ASSERT_NE(pause, nullptr);
+    battlescene::pushOverBattle(pause.get());
+    for (engine::Node* menu : menus) EXPECT_EQ(globalZRange(menu), std::make_pair(0.0f, 0.0f)) << menu->getName();
+    pause->removeFromParent();
+    for (engine::Node* menu : menus) EXPECT_EQ(globalZRange(menu), std::make_pair(99999.0f, 99999.0f)) << menu->getName();
 }
 
 TEST_F(BattleSceneTest, SellingTakesTwoClicks) {
