@@ -731,10 +731,9 @@ void GameLayer::finishLevel(const battle::LevelResult& result) {
     engine::Director::getInstance()->setTimeScale(1);
     battleMenu_->setEnabled(false);
     playSound(victory ? "##finish_level_win##" : "##finish_level_fail##");
-    if (victory) {
-        battle::gameReports().tutorialEvent("level_finished");
-        battle::gameReports().tutorialEvent("level_finished_" + std::to_string(board_.levelIndex()));
-    }
+    const int level = board_.levelIndex();
+    const int storyEnd = victory && level == kLastLevel ? UserData::shared().getInt("selecthystoryend", 1) : 1;
+    for (const std::string& event : levelEndTutorialEvents(level, victory, storyEnd)) battle::gameReports().tutorialEvent(event);
     UserData::shared().setInt("lastgameresult", victory ? 2 : 1);
     if (!first) return;
     runDelayed(1.0f, [this, victory] {
@@ -750,6 +749,13 @@ void GameLayer::finishLevel(const battle::LevelResult& result) {
             battle::gameReports().tutorialEvent("level_stat_didshow");
         })));
     });
+}
+
+std::vector<std::string> GameLayer::levelEndTutorialEvents(int levelIndex, bool victory, int storyEnd) {
+    if (!victory) return {};
+    std::vector<std::string> events{"level_finished", "level_finished_" + std::to_string(levelIndex)};
+    if (levelIndex == kLastLevel && (storyEnd == 1 || storyEnd == 2)) events.push_back("theend" + std::to_string(storyEnd));
+    return events;
 }
 
 void GameLayer::openPause() {

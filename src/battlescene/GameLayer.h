@@ -110,6 +110,10 @@ public:
     static int earlyStartBonus(int maxBonus, float elapsed, float duration);
     // One or two kill counts in the middle half of the level's creeps, ascending; `random` gives 0..32767.
     static std::vector<int> drawChestThresholds(int creepTotal, const std::function<int()>& random);
+    // The tutorial events of a level end, in order: "level_finished" and its level's on a victory;
+    // on the last level (index 29) also "theend1" or "theend2" by the story end the player chose.
+    static std::vector<std::string> levelEndTutorialEvents(int levelIndex, bool victory, int storyEnd);
+    static constexpr int kLastLevel = 29;
 
     // --- the board's view -------------------------------------------------------
     void loadMapVisuals(const pugi::xml_node& mapRoot, int levelIndex) override;

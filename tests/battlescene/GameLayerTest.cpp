@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleSceneFixture.h"
+#include "battle/board/GameReports.h"
 #include "battle/units/Unit.h"
 #include "battlescene/GamePauseLayer.h"
 #include "battlescene/LevelReplay.h"
@@ -49,6 +50,35 @@ TEST(GameLayerRules, ChestThresholdsLieInTheMiddleHalf) {
             EXPECT_LE(threshold, 75);
         }
     }
+}
+
+TEST(GameLayerRules, TheLastLevelWonTellsTheTutorialWhichStoryEndWasChosen) {
+    using Events = std::vector<std::string>;
+    EXPECT_EQ(GameLayer::levelEndTutorialEvents(3, true, 1), (Events{"level_finished", "level_finished_3"}));
+    EXPECT_EQ(GameLayer::levelEndTutorialEvents(3, false, 1), Events{});
+    EXPECT_EQ(GameLayer::levelEndTutorialEvents(29, true, 1), (Events{"level_finished", "level_finished_29", "theend1"}));
+    EXPECT_EQ(GameLayer::levelEndTutorialEvents(29, true, 2), (Events{"level_finished", "level_finished_29", "theend2"}));
+    EXPECT_EQ(GameLayer::levelEndTutorialEvents(29, true, 3), (Events{"level_finished", "level_finished_29"}));
+    EXPECT_EQ(GameLayer::levelEndTutorialEvents(29, false, 2), Events{});
+}
+
+// Keeps the tutorial events the battle sends.
+struct TutorialLog : battle::GameReports {
+    void tutorialEvent(const std::string& name) override { events.push_back(name); }
+    std::vector<std::string> events;
+};
+
+TEST_F(BattleSceneTest, AWonLevelSendsItsLevelEndEventsToTheTutorial) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    TutorialLog log;
+    battle::setGameReports(&log);
+    battle::LevelResult result;
+    result.livesLeft = 5;
+    result.stars = 2;
+    layer->finishLevel(result);
+    battle::setGameReports(nullptr);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"level_finished", "level_finished_1"}));
 }
 
 TEST_F(BattleSceneTest, PlaceTouchAreaIsAFlattenedEllipse) {
