@@ -1,6 +1,8 @@
 // The battle layer's input rules, wave icons, chests and speed keys on level 1.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "BattleSceneFixture.h"
 #include "battle/board/GameReports.h"
 #include "battle/units/Unit.h"
@@ -50,6 +52,16 @@ TEST(GameLayerRules, ChestThresholdsLieInTheMiddleHalf) {
             EXPECT_LE(threshold, 75);
         }
     }
+}
+
+TEST(GameLayerRules, BattleMusicIsOneOfThreeTracksAndOneOfTwoOnARestart) {
+    std::set<std::string> opening, restart;
+    for (int draw = 0; draw < 12; ++draw) {
+        opening.insert(GameScene::battleMusic(false, draw));
+        restart.insert(GameScene::battleMusic(true, draw));
+    }
+    EXPECT_EQ(opening, (std::set<std::string>{"##music_battle1##", "##music_battle2##", "##music_battle3##"}));
+    EXPECT_EQ(restart, (std::set<std::string>{"##music_battle1##", "##music_battle2##"}));
 }
 
 TEST(GameLayerRules, TheLastLevelWonTellsTheTutorialWhichStoryEndWasChosen) {
