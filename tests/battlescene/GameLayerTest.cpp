@@ -13,6 +13,7 @@
 #include "battlescene/MenuTower.h"
 #include "battlescene/TowerPlace.h"
 #include "engine/Touch.h"
+#include "ml/store/UserData.h"
 #include "ml/xml/NodePath.h"
 
 namespace {
@@ -199,7 +200,13 @@ engine::Rect worldBox(engine::Node* node) {
     return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
+// Opens every tower to the player (the campaign does it level by level).
+void unlockAllTowers() {
+    for (const std::string& tower : mlTowersInfo::shared().towerNames()) UserData::shared().setInt("tower_upgrade_level" + tower, 1);
+}
+
 TEST_F(BattleSceneTest, TowerCardLiesBesideTheRingWithItsLinesApart) {
+    unlockAllTowers();
     GameLayer* layer = open(1);
     ASSERT_NE(layer, nullptr);
     setGold(5000);
@@ -258,6 +265,107 @@ TEST_F(BattleSceneTest, TowerMenusAreDrawnAboveTheBoardButUnderADialog) {
     for (engine::Node* menu : menus) EXPECT_EQ(globalZRange(menu), std::make_pair(0.0f, 0.0f)) << menu->getName();
     pause->removeFromParent();
     for (engine::Node* menu : menus) EXPECT_EQ(globalZRange(menu), std::make_pair(99999.0f, 99999.0f)) << menu->getName();
+}
+
+// Whether the price of a menu item is shown.
+bool priceShown(engine::MenuItem* item) {
+    engine::Node* plate = item->getChildByName("plate");
+    engine::Node* cost = item->getChildByName("cost");
+    return plate && cost && plate->isVisible() && cost->isVisible();
+}
+
+engine::Node* icon(engine::MenuItem* item) { return dynamic_cast<engine::MenuItemSprite*>(item)->getNormalImage(); }
+
+TEST_F(BattleSceneTest, LockedAndExcludedTowersShowNoPriceAndCannotBeBuilt) {
+    // A new player has only the archers and the mortar (the campaign unlocks the rest).
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    setGold(5000);
+    MenuCreateTower* menu = layer->menuCreateTower();
+    ASSERT_TRUE(menu->isLocked("frost"));  // (level 1 offers it)
+    ASSERT_FALSE(menu->isLocked("archer"));
+    layer->excludeTower("mortar");
+    layer->selectPlace(kHill);
+    step(0.3f);
+    EXPECT_TRUE(priceShown(menu->item("archer", true)));
+    // Locked: a lock whatever the gold, no price, and a tap closes the menu.
+    for (bool affordable : {true, false}) EXPECT_FALSE(priceShown(menu->item("frost", affordable)));
+    EXPECT_TRUE(menu->item("frost", true)->isVisible());
+    // Not offered by the level: the greyed twin without a price; its card shows, nothing to confirm.
+    EXPECT_FALSE(menu->item("mortar", true)->isVisible());
+    ASSERT_TRUE(menu->item("mortar", false)->isVisible());
+    EXPECT_FALSE(priceShown(menu->item("mortar", false)));
+    menu->item("mortar", false)->activate();
+    EXPECT_TRUE(getNodeByPath(menu, "desc")->isVisible());
+    EXPECT_FALSE(menu->confirmButton(true)->isVisible());
+    EXPECT_FALSE(menu->confirmButton(false)->isVisible());
+    // Offered again (the tutorial's "unexcludetower"): its price is back.
+    menu->unexcludeTower("mortar");
+    EXPECT_TRUE(priceShown(menu->item("mortar", true)));
+    menu->item("frost", true)->activate();
+    EXPECT_TRUE(menu->isHidden());
+    EXPECT_EQ(layer->selectedPlace(), nullptr);  // the next tap opens it again
+    step(0.3f);
+    layer->selectPlace(kHill);
+    step(0.3f);
+    ASSERT_FALSE(menu->isHidden());
+    setGold(0);
+    ASSERT_TRUE(menu->item("frost", false)->isVisible());
+    EXPECT_FALSE(priceShown(menu->item("frost", false)));
+    menu->item("frost", false)->activate();
+    EXPECT_TRUE(menu->isHidden());
+}
+
+TEST_F(BattleSceneTest, PricesAndTicksLieClearOfTheIcons) {
+    unlockAllTowers();
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    setGold(5000);
+    for (const std::string& tower : mlTowersInfo::shared().towerNames()) layer->menuCreateTower()->unexcludeTower(tower);
+    MenuCreateTower* menu = layer->menuCreateTower();
+    layer->selectPlace(kHill);
+    step(0.3f);
+    std::vector<engine::MenuItem*> shown;
+    for (const std::string& tower : mlTowersInfo::shared().towerNames())
+        for (bool affordable : {true, false})
+            if (engine::MenuItem* item = menu->item(tower, affordable); item && item->isVisible()) shown.push_back(item);
+    ASSERT_EQ(shown.size(), 8u);
+    for (engine::MenuItem* item : shown) {
+        if (!priceShown(item)) continue;
+        const engine::Rect plate = worldBox(item->getChildByName("plate"));
+        for (engine::MenuItem* other : shown)
+            EXPECT_EQ(plate.intersection(worldBox(icon(other))).size.width, 0) << item->getName() << " over " << other->getName();
+    }
+    // The tick of a choice takes the icon's place and leaves the price beside it.
+    engine::MenuItem* archer = menu->item("archer", true);
+    archer->activate();
+    EXPECT_EQ(icon(archer)->getDisplayedOpacity(), 0);
+    EXPECT_TRUE(priceShown(archer));
+    const engine::Rect tick = worldBox(menu->confirmButton(true));
+    for (engine::MenuItem* item : shown)
+        if (priceShown(item)) EXPECT_EQ(tick.intersection(worldBox(item->getChildByName("plate"))).size.width, 0) << item->getName();
+    menu->item("mortar", true)->activate();
+    EXPECT_EQ(icon(archer)->getDisplayedOpacity(), 255);
+
+    // The tower menu: the prices beside upgrade and sell; the sale's tick in the coins' place.
+    Unit* tower = layer->board().buildTower("archer");
+    ASSERT_NE(tower, nullptr);
+    layer->onUnitTouched(tower);
+    MenuTower* towerMenu = layer->menuTower();
+    step(0.3f);
+    for (const char* name : {"upgrade", "sell"}) {
+        engine::MenuItem* item = towerMenu->button(name);
+        ASSERT_TRUE(item && item->isVisible() && priceShown(item)) << name;
+        const engine::Rect plate = worldBox(item->getChildByName("plate"));
+        for (const char* other : {"upgrade", "sell"})
+            EXPECT_EQ(plate.intersection(worldBox(icon(towerMenu->button(other)))).size.width, 0) << name << " over " << other;
+        EXPECT_EQ(plate.intersection(worldBox(tower)).size.width, 0) << name << " over the tower";
+    }
+    towerMenu->sellButton()->activate();
+    EXPECT_EQ(icon(towerMenu->sellButton())->getDisplayedOpacity(), 0);
+    EXPECT_TRUE(priceShown(towerMenu->sellButton()));
+    towerMenu->close();
+    EXPECT_EQ(icon(towerMenu->sellButton())->getDisplayedOpacity(), 255);
 }
 
 TEST_F(BattleSceneTest, SellingTakesTwoClicks) {
