@@ -12,6 +12,8 @@
 #include "battlescene/MenuDig.h"
 #include "battlescene/MenuTower.h"
 #include "battlescene/TowerPlace.h"
+#include "battlescene/effects/ShootsEffectsElectro.h"
+#include "battlescene/effects/ShootsEffectsLighting.h"
 #include "engine/Touch.h"
 #include "ml/store/UserData.h"
 #include "ml/xml/NodePath.h"
@@ -366,6 +368,56 @@ TEST_F(BattleSceneTest, PricesAndTicksLieClearOfTheIcons) {
     EXPECT_TRUE(priceShown(towerMenu->sellButton()));
     towerMenu->close();
     EXPECT_EQ(icon(towerMenu->sellButton())->getDisplayedOpacity(), 255);
+}
+
+// The middle of the opaque part of an atlas frame, above the point its sprite is anchored at (anchor y given).
+float frameMiddleAbove(const std::string& frame, float anchorY, float* height = nullptr) {
+    engine::SpriteFrame* f = ImageManager::shared().spriteFrame(frame);
+    if (!f) return -1000;
+    if (height) *height = f->getRect().size.height;
+    return f->getOriginalSize().height / 2 + f->getOffset().y - anchorY * f->getOriginalSize().height;
+}
+
+TEST_F(BattleSceneTest, TeslaArcLeavesItsOrbAndItsSparksSitOnTheBody) {
+    GameLayer* layer = open(2);
+    ASSERT_NE(layer, nullptr);
+    for (int level = 1; level <= 3; ++level) {
+        engine::IntrusivePtr<Unit> tesla(Unit::create());
+        ASSERT_TRUE(tesla->init("ini/units/", "towers/tesla" + std::to_string(level) + ".xml"));
+        tesla->setPosition(Vec2(600, 300));
+        layer->objects()->addChild(tesla.get());
+        engine::IntrusivePtr<Unit> goblin(Unit::create());
+        ASSERT_TRUE(goblin->init("ini/units/", "goblin.xml"));
+        goblin->setPosition(Vec2(560, 250));
+        layer->objects()->addChild(goblin.get());
+        goblin->effects().electro = 1;
+        layer->createShotEffect(tesla.get(), goblin.get(), tesla->shotEffect());
+        battlescene::ShootsEffectsLighting* arc = nullptr;
+        battlescene::ShootsEffectsElectro* sparks = battlescene::ShootsEffectsElectro::on(goblin.get());
+        for (const auto& child : layer->objects()->getChildren())
+            if (auto* found = dynamic_cast<battlescene::ShootsEffectsLighting*>(child.get())) arc = found;
+        ASSERT_TRUE(arc && sparks) << level;
+        // The orb of the coil is its idle top (anchored like the tower's sprites, at 0.3 of its height).
+        const float orb = frameMiddleAbove("towers::tesla" + std::to_string(level) + "/idle.png", 0.3f);
+        EXPECT_NEAR(arc->getPositionY() - tesla->getPositionY(), orb, 3) << "tesla " << level;
+        EXPECT_EQ(arc->getPositionX(), tesla->getPositionX());
+        EXPECT_GT(sparks->getPositionY(), goblin->getPositionY());
+        arc->removeFromParent();
+        sparks->removeFromParent();
+        tesla->removeFromParent();
+        goblin->removeFromParent();
+    }
+    // Every enemy's sparks sit in the middle of its body (the body picture stands at 0.2 of its height).
+    for (const char* name : {"bat", "goblin", "golem", "imp", "necromancer", "ogre", "orc", "shaman", "skeleton",
+                             "spider", "spiderling", "wolf", "wyvern"}) {
+        engine::IntrusivePtr<Unit> creep(Unit::create());
+        ASSERT_TRUE(creep->init("ini/units/", std::string(name) + ".xml")) << name;
+        float height = 0;
+        const float middle = frameMiddleAbove(std::string("creeps::") + name + "/walk_side_0001.png", 0.2f, &height);
+        ASSERT_GT(height, 0) << name;
+        EXPECT_NEAR(creep->effectAnchors().electroPos.y, middle, height / 6) << name;
+        EXPECT_EQ(creep->effectAnchors().electroPos.x, 0) << name;
+    }
 }
 
 TEST_F(BattleSceneTest, SellingTakesTwoClicks) {
