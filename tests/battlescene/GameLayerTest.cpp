@@ -157,18 +157,37 @@ TEST_F(BattleSceneTest, ADoubleTapOnAPlaceLeavesNoMenuWithoutItsPlace) {
 TEST_F(BattleSceneTest, ATouchThatMovedIsNoTapButOffersThePendingItem) {
     GameLayer* layer = open(1);
     ASSERT_NE(layer, nullptr);
-    bool used = false;
-    // Far from every route: the board refuses it, and the offer is gone all the same.
-    layer->offerBonusItem("nothing", Vec2(5000, 5000), [&used](const std::string&) { used = true; });
-    engine::IntrusivePtr<engine::Touch> touch(new engine::Touch(0, layer->objects()->convertToWorldSpace(kHill + Vec2(0, 60))));
-    touch->release();
-    layer->touchesBegan({touch.get()});
-    touch->moveTo(layer->objects()->convertToWorldSpace(kHill));
-    layer->touchesEnded({touch.get()});
+    // Both ends lie on the place "hill" (its touch area reaches 66 up); only the distance differs.
+    auto touchOnHill = [&](float moved) {
+        engine::IntrusivePtr<engine::Touch> touch(new engine::Touch(0, layer->objects()->convertToWorldSpace(kHill + Vec2(0, moved))));
+        touch->release();
+        layer->touchesBegan({touch.get()});
+        touch->moveTo(layer->objects()->convertToWorldSpace(kHill));
+        layer->touchesEnded({touch.get()});
+    };
+    // A mine pending for a point on the road: the touch that ends after moving 50 still drops it.
+    std::vector<std::string> used;
+    const Vec2 onRoad(300, 200);
+    layer->offerBonusItem("bonusitem_landmine", onRoad, [&used](const std::string& item) { used.push_back(item); });
+    touchOnHill(50);
+    EXPECT_EQ(used, std::vector<std::string>{"bonusitem_landmine"});
     EXPECT_FALSE(layer->hasPendingItem());
-    EXPECT_FALSE(used);
-    EXPECT_EQ(layer->selectedPlace(), nullptr);  // ended on the place, but no tap
+    Unit* mine = layer->board().findUnitByName("bonusitem_landmine");
+    ASSERT_NE(mine, nullptr);
+    EXPECT_LT(mine->getPosition().distance(onRoad), 100);  // (mines are laid around the point)
+    // ...but it was no tap: the place under its end is not selected, no menu opens.
+    EXPECT_EQ(layer->selectedPlace(), nullptr);
     EXPECT_TRUE(layer->menuCreateTower()->isHidden());
+    // An item the board refuses (far from every road) is not reported used, and the offer is gone all the same.
+    layer->offerBonusItem("bonusitem_landmine", Vec2(5000, 5000), [&used](const std::string& item) { used.push_back(item); });
+    touchOnHill(60);
+    EXPECT_EQ(used.size(), 1u);
+    EXPECT_FALSE(layer->hasPendingItem());
+    EXPECT_EQ(layer->selectedPlace(), nullptr);
+    // Moved a little less: a tap, which selects the place.
+    touchOnHill(49);
+    EXPECT_EQ(layer->selectedPlace(), layer->towerPlaces().front().get());
+    EXPECT_FALSE(layer->menuCreateTower()->isHidden());
 }
 
 TEST_F(BattleSceneTest, CreateTowerMenuFollowsTheMoneyWhileOpen) {
