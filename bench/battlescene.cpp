@@ -1,4 +1,5 @@
-// A crowded battle on a shipped map: 300 enemies walking the roads, 30 towers
+// A crowded battle on a shipped map, opened through its loading scene as the
+// game does (so every unit has its atlas): 300 enemies walking the roads, 30 towers
 // of every kind firing with their shot effects, the map picture and the HUD,
 // timed for update, visit and draw; then the same sprites, collected from the
 // scene outside the timing, submitted straight to the device as a baseline.
@@ -166,6 +167,15 @@ int main(int argc, char** argv) {
     int frames = 600, level = 1;
     bool window = false;
     for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help")) {
+            std::printf("usage: bench_battlescene [frames] [--window] [--level N]\n"
+                        "  headless: a 1366x768 offscreen image (600 frames unless given, level 1 unless given)\n"
+                        "  --window: a real window with SDL's OpenGL renderer; without a display run it under Xvfb:\n"
+                        "    xvfb-run -a -s \"-screen 0 1600x900x24\" bench_battlescene 600 --window\n"
+                        "  and with SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 before it for the\n"
+                        "  software renderer the game picks on such a display\n");
+            return 0;
+        }
         if (!std::strcmp(argv[i], "--window")) window = true;
         else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::atoi(argv[++i]);
         else frames = std::max(1, std::atoi(argv[i]));
@@ -195,9 +205,23 @@ int main(int argc, char** argv) {
     shell::prepareBattle();
 
     std::srand(7);
-    GameScene* scene = GameScene::create(level, 0);
-    if (!scene) return 1;
-    director->runWithScene(scene);
+    // As the game opens a level: through its loading scene, which reads the atlases of
+    // ini/levelloadingscene.xml (interface, towers, enemies, effects) and those the level's
+    // waves need, then starts the battle.
+    director->runWithScene(Scene::create());
+    director->mainLoop(kStep);
+    Scene* loading = shell::createLevelScene(level, 0);
+    if (!loading) return 1;
+    director->replaceScene(loading);
+    GameScene* scene = nullptr;
+    for (int i = 0; i < 100000 && !scene; ++i) {
+        director->mainLoop(kStep);
+        scene = dynamic_cast<GameScene*>(director->getRunningScene());
+    }
+    if (!scene) {
+        std::printf("level %d: the battle did not start\n", level);
+        return 1;
+    }
     for (int i = 0; i < 150; ++i) director->mainLoop(kStep);  // the opening move
     GameLayer* layer = GameLayer::current();
     GameBoard& board = layer->board();

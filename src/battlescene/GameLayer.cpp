@@ -15,6 +15,7 @@
 #include "battlescene/LevelReplay.h"
 #include "battlescene/MenuCreateTower.h"
 #include "battlescene/MenuDig.h"
+#include "battlescene/MenuParts.h"
 #include "battlescene/MenuTower.h"
 #include "battlescene/SceneImages.h"
 #include "battlescene/TowerPlace.h"
@@ -47,6 +48,8 @@ GameLayer* g_current = nullptr;
 
 constexpr int kInterfaceZ = 9;
 constexpr int kMenuZ = 999999;
+// The tower menus are drawn above everything on the board (flames with a global z included).
+constexpr float kMenuGlobalZ = 99999;
 
 void playSound(const std::string& macro) { AudioEngine::shared().playEffect(xmlLoader::macros::parse(macro)); }
 }
@@ -129,6 +132,14 @@ void GameLayer::buildInterface() {
     menuDig_ = MenuDig::create();
     menuDig_->setName("menudig");
     interface_->addChild(menuDig_.get(), kMenuZ);
+    raiseMenus(true);
+}
+
+void GameLayer::raiseMenus(bool above) {
+    // Lowered while a dialog covers the battle: the dialog is drawn over the board in tree order.
+    for (engine::Node* menu : {static_cast<engine::Node*>(menuTower_.get()), static_cast<engine::Node*>(menuCreateTower_.get()),
+                               static_cast<engine::Node*>(menuDig_.get())})
+        battlescene::setGlobalZOrderTree(menu, above ? kMenuGlobalZ : 0);
 }
 
 MenuCallback GameLayer::get_callback_by_description(const std::string& text) {
@@ -255,6 +266,12 @@ void GameLayer::activatePlace(engine::Node* node) {
 
 engine::Node* GameLayer::selectedPlace() const { return selectedPlace_.get(); }
 
+void GameLayer::clearSelectedPlace() {
+    // The selection goes whatever the menu's animation (the place may be leaving the map).
+    menuCreateTower_->close(true);
+    selectPlace(Vec2(-9999, -9999));
+}
+
 battle::TowerPlaceDef GameLayer::placeDefinition(engine::Node* node) const {
     auto* place = dynamic_cast<TowerPlace*>(node);
     return place ? place->definition() : battle::TowerPlaceDef{};
@@ -284,6 +301,12 @@ void GameLayer::selectPlace(const Vec2& point) {
     if (index >= 0) selectedPlace_ = towerPlaces_[static_cast<size_t>(index)];
     if ((!selectedPlace_ && previous) || (selectedPlace_ && selectedPlace_ == previous)) {
         menuCreateTower_->close();
+        if (!menuCreateTower_->isHidden()) {
+            // The menu is still opening and ignores the close (a double tap): it stays
+            // with its place, which stays selected, rather than staying open for none.
+            selectedPlace_ = previous;
+            return;
+        }
         selectedPlace_ = nullptr;
     }
     if (previous) previous->deselect();
@@ -680,6 +703,7 @@ void GameLayer::setFireVisible(bool visible) {
 
 void GameLayer::onEnter() {
     Layer::onEnter();
+    raiseMenus(true);
     keyListener_->setEnabled(true);
     engine::Director::getInstance()->setTimeScale(timeScale_);
     engine::Audio::getInstance()->resumeAllEffects();
@@ -691,6 +715,7 @@ void GameLayer::onExit() {
     engine::Audio::getInstance()->pauseAllEffects();
     keyListener_->setEnabled(false);
     setFireVisible(false);
+    raiseMenus(false);
     Layer::onExit();
 }
 
@@ -701,7 +726,7 @@ void GameLayer::finishLevel(const battle::LevelResult& result) {
     setHeroMode(false);
     levelResult_ = result;
     const bool victory = result.livesLeft > 0;
-    menuCreateTower_->close();
+    menuCreateTower_->close(true);
     menuTower_->close();
     menuDig_->close();
     disableInput();
@@ -709,10 +734,10 @@ void GameLayer::finishLevel(const battle::LevelResult& result) {
     engine::Director::getInstance()->setTimeScale(1);
     battleMenu_->setEnabled(false);
     playSound(victory ? "##finish_level_win##" : "##finish_level_fail##");
-    if (victory) {
-        battle::gameReports().tutorialEvent("level_finished");
-        battle::gameReports().tutorialEvent("level_finished_" + std::to_string(board_.levelIndex()));
-    }
+    const int level = board_.levelIndex();
+    const int storyEnd = victory && level == kLastLevel
+                             ? UserData::shared().getInt(progress::kSelectHistoryEnd, 1) : 1;
+    for (const std::string& event : levelEndTutorialEvents(level, victory, storyEnd)) battle::gameReports().tutorialEvent(event);
     UserData::shared().setInt(progress::kLastGameResult, victory ? 2 : 1);
     if (!first) return;
     runDelayed(1.0f, [this, victory] {
@@ -728,6 +753,13 @@ void GameLayer::finishLevel(const battle::LevelResult& result) {
             battle::gameReports().tutorialEvent("level_stat_didshow");
         })));
     });
+}
+
+std::vector<std::string> GameLayer::levelEndTutorialEvents(int levelIndex, bool victory, int storyEnd) {
+    if (!victory) return {};
+    std::vector<std::string> events{"level_finished", "level_finished_" + std::to_string(levelIndex)};
+    if (levelIndex == kLastLevel && (storyEnd == 1 || storyEnd == 2)) events.push_back("theend" + std::to_string(storyEnd));
+    return events;
 }
 
 void GameLayer::openPause() {

@@ -75,7 +75,8 @@ public:
     // --- player actions ---------------------------------------------------------
     int towerPlaceIndexAt(const engine::Vec2& point) const;
     void selectPlace(const engine::Vec2& point);
-    void clearSelectedPlace() { selectPlace(engine::Vec2(-9999, -9999)); }
+    // Clears the selection and closes the build menu even while it is still opening.
+    void clearSelectedPlace();
     Unit* unitAt(const engine::Vec2& point) const;
     void onUnitTouched(Unit* unit);
     void setFastSpeed(bool fast);
@@ -109,6 +110,10 @@ public:
     static int earlyStartBonus(int maxBonus, float elapsed, float duration);
     // One or two kill counts in the middle half of the level's creeps, ascending; `random` gives 0..32767.
     static std::vector<int> drawChestThresholds(int creepTotal, const std::function<int()>& random);
+    // The tutorial events of a level end, in order: "level_finished" and its level's on a victory;
+    // on the last level (index 29) also "theend1" or "theend2" by the story end the player chose.
+    static std::vector<std::string> levelEndTutorialEvents(int levelIndex, bool victory, int storyEnd);
+    static constexpr int kLastLevel = 29;
 
     // --- the board's view -------------------------------------------------------
     void loadMapVisuals(const pugi::xml_node& mapRoot, int levelIndex) override;
@@ -144,6 +149,8 @@ protected:
 
 private:
     void buildInterface();
+    // Puts the tower menus above everything on the board (global z), or back into tree order.
+    void raiseMenus(bool above);
     void startOpeningMove(const engine::Vec2& routeStart);
     void followCameraMove();
     void enableNormalInput();

@@ -29,13 +29,17 @@ bool GameScene::initWithLevel(int levelIndex, int gameMode) {
     setShadowResource("images/square.png");
     addScores();
     layer_->board().loadLevel(levelIndex, gameMode);
-    playBattleMusic();
+    playBattleMusic(false);
     return true;
 }
 
-void GameScene::playBattleMusic() {
-    const int k = 1 + battle::randomInt() % 3;
-    AudioEngine::shared().playMusic(xmlLoader::macros::parse("##music_battle" + std::to_string(k) + "##"));
+std::string GameScene::battleMusic(bool restart, int draw) {
+    const int k = 1 + draw % (restart ? 2 : 3);
+    return "##music_battle" + std::to_string(k) + "##";
+}
+
+void GameScene::playBattleMusic(bool restart) {
+    AudioEngine::shared().playMusic(xmlLoader::macros::parse(battleMusic(restart, battle::randomInt())));
 }
 
 void GameScene::addScores() {
@@ -63,5 +67,5 @@ void GameScene::restart() {
     setMainLayer(layer_.get());
     addScores();
     layer_->board().loadLevel(levelIndex_, gameMode_);
-    playBattleMusic();
+    playBattleMusic(true);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The battle screen: one GameLayer as its main layer. It can start its level
 // again in place (from the pause and level-end menus).
+#include <string>
+
 #include "engine/IntrusivePtr.h"
 #include "ml/widgets/SmartScene.h"
 
@@ -19,12 +21,16 @@ public:
     ScoresNode* scores() const { return scores_.get(); }
     void restart();
 
+    // The battle music for a random draw: one of three tracks when the level opens,
+    // one of the first two on a restart.
+    static std::string battleMusic(bool restart, int draw);
+
 protected:
     GameScene() = default;
     bool initWithLevel(int levelIndex, int gameMode);
 
 private:
-    void playBattleMusic();
+    void playBattleMusic(bool restart);
     void addScores();
 
     int levelIndex_ = 0;

@@ -49,18 +49,28 @@ bool MenuCreateTower::init() {
                 item->setCallback([this, item](engine::Ref*) { choose(item, false); });
             } else {
                 affordable_[name] = item;
-                if (UserData::shared().getTowerUpgradeLevel(name) == 0) {
-                    // Not yet unlocked in the campaign: shown with a lock, and a tap only closes the menu.
-                    item->setCallback([this](engine::Ref*) { close(); });
-                    const auto& params = getParamCollection();
-                    auto lock = params.find("image_lock");
-                    if (auto* ml = dynamic_cast<mlMenuItem*>(item); ml && lock != params.end()) {
-                        ml->setImageNormal(lock->second);
-                        ml->setImageSelected(lock->second);
-                    }
-                } else {
-                    item->setCallback([this, item](engine::Ref*) { choose(item, true); });
-                }
+                item->setCallback([this, item](engine::Ref*) { choose(item, true); });
+            }
+        }
+    }
+    // Not yet unlocked in the campaign: shown with a lock and no price whatever the gold,
+    // and a tap only closes the menu.
+    const auto& params = getParamCollection();
+    auto lock = params.find("image_lock");
+    for (auto& [tower, item] : affordable_) {
+        if (UserData::shared().getTowerUpgradeLevel(tower) != 0) continue;
+        locked_.insert(tower);
+        for (engine::MenuItem* variant : {item.get(), this->item(tower, false)}) {
+            if (!variant) continue;
+            variant->setCallback([this](engine::Ref*) {
+                // The place goes with the menu, so the next tap on it opens the menu again.
+                if (GameLayer* layer = GameLayer::current()) layer->clearSelectedPlace();
+                close();
+            });
+            variant->setColor(engine::Color3B::white());
+            if (auto* ml = dynamic_cast<mlMenuItem*>(variant); ml && lock != params.end()) {
+                ml->setImageNormal(lock->second);
+                ml->setImageSelected(lock->second);
             }
         }
     }
@@ -100,8 +110,10 @@ void MenuCreateTower::open() {
     scheduleUpdate();
 }
 
-void MenuCreateTower::close() {
-    if (hidden_ || blocked_) return;
+void MenuCreateTower::close(bool force) {
+    if (hidden_ || (blocked_ && !force)) return;
+    unschedule(kBlockKey);
+    blocked_ = false;
     block();
     hidden_ = true;
     clearChoice();
@@ -119,12 +131,21 @@ int MenuCreateTower::towerCost(const std::string& towerName) const {
 
 void MenuCreateTower::reevaluate() {
     const int available = battlescene::money();
-    auto isAvailable = [&](const std::string& tower) {
-        return available >= towerCost(tower) &&
-               std::find(excluded_.begin(), excluded_.end(), tower) == excluded_.end();
+    auto isAvailable = [&](const std::string& tower) { return available >= towerCost(tower) && !isExcluded(tower); };
+    // A price only where it can be paid for: not on a locked tower nor on one the level does not offer.
+    auto showPrice = [&](engine::MenuItem* item, const std::string& tower) {
+        const bool shown = !locked_.contains(tower) && !isExcluded(tower);
+        for (const char* part : {"plate", "cost"})
+            if (engine::Node* node = item->getChildByName(part)) node->setVisible(shown);
     };
-    for (auto& [tower, item] : affordable_) item->setVisible(isAvailable(tower));
-    for (auto& [tower, item] : unaffordable_) item->setVisible(!isAvailable(tower));
+    for (auto& [tower, item] : affordable_) {
+        item->setVisible(isAvailable(tower));
+        showPrice(item.get(), tower);
+    }
+    for (auto& [tower, item] : unaffordable_) {
+        item->setVisible(!isAvailable(tower));
+        showPrice(item.get(), tower);
+    }
     if (confirmUn_ && confirmUn_->isVisible() && !chosenTower_.empty() && isAvailable(chosenTower_)) {
         confirmUn_->setVisible(false);
         if (confirm_) {
@@ -134,10 +155,17 @@ void MenuCreateTower::reevaluate() {
     }
 }
 
+void MenuCreateTower::showIcon(const std::string& towerName, bool shown) {
+    for (engine::MenuItem* variant : {item(towerName, true), item(towerName, false)})
+        if (auto* sprite = dynamic_cast<engine::MenuItemSprite*>(variant); sprite && sprite->getNormalImage())
+            sprite->getNormalImage()->setOpacity(shown ? 255 : 0);
+}
+
 void MenuCreateTower::clearChoice() {
     if (confirm_) confirm_->setVisible(false);
     if (confirmUn_) confirmUn_->setVisible(false);
     if (chosenItem_) chosenItem_->setVisible(true);
+    if (!chosenTower_.empty()) showIcon(chosenTower_, true);
     chosenItem_ = nullptr;
     chosenTower_.clear();
     // The availability decides which variant shows again.
@@ -150,10 +178,13 @@ void MenuCreateTower::choose(engine::MenuItem* item, bool affordable) {
     chosenItem_ = item;
     chosenTower_ = item->getName();
     if (!affordable && chosenTower_.ends_with(kUnaffordable)) chosenTower_.resize(chosenTower_.size() - 3);
-    engine::MenuItem* button = affordable ? confirm_.get() : confirmUn_.get();
+    // A tower the level does not offer shows its card but nothing to confirm.
+    engine::MenuItem* button = isExcluded(chosenTower_) ? nullptr : affordable ? confirm_.get() : confirmUn_.get();
     if (button) {
+        // The tick takes the icon's place; the price stays beside it.
         button->setPosition(item->getPosition());
         button->setVisible(true);
+        showIcon(chosenTower_, false);
     }
     runEvent("onclick");
     runEvent("onclickby_" + chosenTower_);

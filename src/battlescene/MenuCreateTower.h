@@ -4,6 +4,7 @@
 // the chosen item, a description panel and the range circle. Described by
 // "ini/gamescene/menucreatetower.xml".
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,12 @@ public:
     engine::Node* as_node_pointer() override { return this; }
 
     void open();
-    void close();
+    // Ignored while hidden and, unless forced, while the menu's animation runs.
+    void close(bool force = false);
     void excludeTower(const std::string& towerName);
     void unexcludeTower(const std::string& towerName);
     bool isExcluded(const std::string& towerName) const;
+    bool isLocked(const std::string& towerName) const { return locked_.contains(towerName); }
     void setPlacePosition(const engine::Vec2& mapPosition) { placePosition_ = mapPosition; }
 
     bool isHidden() const { return hidden_; }
@@ -43,6 +46,8 @@ private:
     void clearChoice();
     void reevaluate();
     void block();
+    // Shows or hides the icon of both variants of a tower (the tick of a choice takes its place).
+    void showIcon(const std::string& towerName, bool shown);
     int towerCost(const std::string& towerName) const;
 
     engine::IntrusivePtr<engine::Node> menu_;
@@ -52,6 +57,7 @@ private:
     engine::IntrusivePtr<engine::MenuItem> chosenItem_;
     std::string chosenTower_;
     std::vector<std::string> excluded_;
+    std::set<std::string> locked_;
     engine::Vec2 placePosition_;
     bool hidden_ = true;
     bool blocked_ = false;

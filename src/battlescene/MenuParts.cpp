@@ -85,4 +85,10 @@ void faceScreenCentre(engine::Node* panel, float menuScreenX, float& baseOffset)
     panel->setAnchorPoint(engine::Vec2(right ? 1.0f : 0.0f, 0.5f));
 }
 
+void setGlobalZOrderTree(engine::Node* root, float z) {
+    if (!root) return;
+    root->setGlobalZOrder(z);
+    for (const auto& child : root->getChildren()) setGlobalZOrderTree(child.get(), z);
+}
+
 } // namespace battlescene

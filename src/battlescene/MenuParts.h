@@ -30,5 +30,7 @@ void subscribeMoney(int id, std::function<void()> changed);
 void unsubscribeMoney(int id);
 // Turns a menu's description panel towards the screen centre (screen x of the menu given).
 void faceScreenCentre(engine::Node* panel, float menuScreenX, float& baseOffset);
+// Gives a node and everything below it one global z order (the engine draws by each node's own).
+void setGlobalZOrderTree(engine::Node* root, float z);
 
 } // namespace battlescene

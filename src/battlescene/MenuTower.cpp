@@ -123,6 +123,13 @@ void MenuTower::reevaluate() {
 void MenuTower::hideConfirms() {
     if (confirm_) confirm_->setVisible(false);
     if (confirmUn_) confirmUn_->setVisible(false);
+    showSellIcon(true);
+}
+
+void MenuTower::showSellIcon(bool shown) {
+    // The sale's tick takes the coins' place; the price stays beside it.
+    if (auto* sprite = dynamic_cast<engine::MenuItemSprite*>(sell_.get()); sprite && sprite->getNormalImage())
+        sprite->getNormalImage()->setOpacity(shown ? 255 : 0);
 }
 
 void MenuTower::upgrade(bool affordable) {
@@ -142,6 +149,7 @@ void MenuTower::askSale() {
     if (sell_) confirm_->setPosition(sell_->getPosition());
     if (confirmUn_) confirmUn_->setVisible(false);
     confirm_->setVisible(true);
+    showSellIcon(false);
     sellPending_ = true;
     battlescene::hideRangeCircle();
 }

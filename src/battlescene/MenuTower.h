@@ -42,6 +42,7 @@ private:
     void reevaluate();
     void placeUpgradeButtons();
     void hideConfirms();
+    void showSellIcon(bool shown);
     void keepScreenSize();
 
     engine::IntrusivePtr<engine::MenuItem> upgrade_, upgradeUn_, confirm_, confirmUn_, sell_, lock_;

@@ -1,13 +1,21 @@
 // The battle layer's input rules, wave icons, chests and speed keys on level 1.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "BattleSceneFixture.h"
+#include "battle/board/GameReports.h"
 #include "battle/units/Unit.h"
+#include "battlescene/GamePauseLayer.h"
+#include "battlescene/LevelReplay.h"
 #include "battlescene/MenuCreateTower.h"
 #include "battlescene/MenuDig.h"
 #include "battlescene/MenuTower.h"
 #include "battlescene/TowerPlace.h"
+#include "battlescene/effects/ShootsEffectsElectro.h"
+#include "battlescene/effects/ShootsEffectsLighting.h"
 #include "engine/Touch.h"
+#include "ml/store/UserData.h"
 #include "ml/xml/NodePath.h"
 
 namespace {
@@ -49,6 +57,45 @@ TEST(GameLayerRules, ChestThresholdsLieInTheMiddleHalf) {
     }
 }
 
+TEST(GameLayerRules, BattleMusicIsOneOfThreeTracksAndOneOfTwoOnARestart) {
+    std::set<std::string> opening, restart;
+    for (int draw = 0; draw < 12; ++draw) {
+        opening.insert(GameScene::battleMusic(false, draw));
+        restart.insert(GameScene::battleMusic(true, draw));
+    }
+    EXPECT_EQ(opening, (std::set<std::string>{"##music_battle1##", "##music_battle2##", "##music_battle3##"}));
+    EXPECT_EQ(restart, (std::set<std::string>{"##music_battle1##", "##music_battle2##"}));
+}
+
+TEST(GameLayerRules, TheLastLevelWonTellsTheTutorialWhichStoryEndWasChosen) {
+    using Events = std::vector<std::string>;
+    EXPECT_EQ(GameLayer::levelEndTutorialEvents(3, true, 1), (Events{"level_finished", "level_finished_3"}));
+    EXPECT_EQ(GameLayer::levelEndTutorialEvents(3, false, 1), Events{});
+    EXPECT_EQ(GameLayer::levelEndTutorialEvents(29, true, 1), (Events{"level_finished", "level_finished_29", "theend1"}));
+    EXPECT_EQ(GameLayer::levelEndTutorialEvents(29, true, 2), (Events{"level_finished", "level_finished_29", "theend2"}));
+    EXPECT_EQ(GameLayer::levelEndTutorialEvents(29, true, 3), (Events{"level_finished", "level_finished_29"}));
+    EXPECT_EQ(GameLayer::levelEndTutorialEvents(29, false, 2), Events{});
+}
+
+// Keeps the tutorial events the battle sends.
+struct TutorialLog : battle::GameReports {
+    void tutorialEvent(const std::string& name) override { events.push_back(name); }
+    std::vector<std::string> events;
+};
+
+TEST_F(BattleSceneTest, AWonLevelSendsItsLevelEndEventsToTheTutorial) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    TutorialLog log;
+    battle::setGameReports(&log);
+    battle::LevelResult result;
+    result.livesLeft = 5;
+    result.stars = 2;
+    layer->finishLevel(result);
+    battle::setGameReports(nullptr);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"level_finished", "level_finished_1"}));
+}
+
 TEST_F(BattleSceneTest, PlaceTouchAreaIsAFlattenedEllipse) {
     GameLayer* layer = open(1, 0.1f);
     ASSERT_NE(layer, nullptr);
@@ -78,21 +125,69 @@ TEST_F(BattleSceneTest, TappingTheSelectedPlaceAgainClosesItsMenu) {
     EXPECT_TRUE(layer->menuCreateTower()->isHidden());
 }
 
+TEST_F(BattleSceneTest, ADoubleTapOnAPlaceLeavesNoMenuWithoutItsPlace) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    TowerPlace* hill = layer->towerPlaces().front().get();
+    MenuCreateTower* menu = layer->menuCreateTower();
+    auto tap = [&](int id) {
+        engine::IntrusivePtr<engine::Touch> touch(new engine::Touch(id, layer->objects()->convertToWorldSpace(kHill)));
+        touch->release();
+        layer->touchesBegan({touch.get()});
+        layer->touchesEnded({touch.get()});
+    };
+    tap(1);
+    ASSERT_FALSE(menu->isHidden());
+    ASSERT_TRUE(menu->isBlocked());
+    tap(2);  // within the opening animation: the menu ignores the close
+    EXPECT_FALSE(menu->isHidden());
+    EXPECT_EQ(layer->selectedPlace(), hill);  // so the place stays selected with it
+    step(0.3f);
+    tap(3);  // once open, a second tap closes it
+    EXPECT_TRUE(menu->isHidden());
+    EXPECT_EQ(layer->selectedPlace(), nullptr);
+    // Clearing the selection (a build, a dig, the automatic player) closes a menu still opening.
+    layer->selectPlace(kHill);
+    ASSERT_TRUE(menu->isBlocked());
+    layer->clearSelectedPlace();
+    EXPECT_TRUE(menu->isHidden());
+    EXPECT_EQ(layer->selectedPlace(), nullptr);
+}
+
 TEST_F(BattleSceneTest, ATouchThatMovedIsNoTapButOffersThePendingItem) {
     GameLayer* layer = open(1);
     ASSERT_NE(layer, nullptr);
-    bool used = false;
-    // Far from every route: the board refuses it, and the offer is gone all the same.
-    layer->offerBonusItem("nothing", Vec2(5000, 5000), [&used](const std::string&) { used = true; });
-    engine::IntrusivePtr<engine::Touch> touch(new engine::Touch(0, layer->objects()->convertToWorldSpace(kHill + Vec2(0, 60))));
-    touch->release();
-    layer->touchesBegan({touch.get()});
-    touch->moveTo(layer->objects()->convertToWorldSpace(kHill));
-    layer->touchesEnded({touch.get()});
+    // Both ends lie on the place "hill" (its touch area reaches 66 up); only the distance differs.
+    auto touchOnHill = [&](float moved) {
+        engine::IntrusivePtr<engine::Touch> touch(new engine::Touch(0, layer->objects()->convertToWorldSpace(kHill + Vec2(0, moved))));
+        touch->release();
+        layer->touchesBegan({touch.get()});
+        touch->moveTo(layer->objects()->convertToWorldSpace(kHill));
+        layer->touchesEnded({touch.get()});
+    };
+    // A mine pending for a point on the road: the touch that ends after moving 50 still drops it.
+    std::vector<std::string> used;
+    const Vec2 onRoad(300, 200);
+    layer->offerBonusItem("bonusitem_landmine", onRoad, [&used](const std::string& item) { used.push_back(item); });
+    touchOnHill(50);
+    EXPECT_EQ(used, std::vector<std::string>{"bonusitem_landmine"});
     EXPECT_FALSE(layer->hasPendingItem());
-    EXPECT_FALSE(used);
-    EXPECT_EQ(layer->selectedPlace(), nullptr);  // ended on the place, but no tap
+    Unit* mine = layer->board().findUnitByName("bonusitem_landmine");
+    ASSERT_NE(mine, nullptr);
+    EXPECT_LT(mine->getPosition().distance(onRoad), 100);  // (mines are laid around the point)
+    // ...but it was no tap: the place under its end is not selected, no menu opens.
+    EXPECT_EQ(layer->selectedPlace(), nullptr);
     EXPECT_TRUE(layer->menuCreateTower()->isHidden());
+    // An item the board refuses (far from every road) is not reported used, and the offer is gone all the same.
+    layer->offerBonusItem("bonusitem_landmine", Vec2(5000, 5000), [&used](const std::string& item) { used.push_back(item); });
+    touchOnHill(60);
+    EXPECT_EQ(used.size(), 1u);
+    EXPECT_FALSE(layer->hasPendingItem());
+    EXPECT_EQ(layer->selectedPlace(), nullptr);
+    // Moved a little less: a tap, which selects the place.
+    touchOnHill(49);
+    EXPECT_EQ(layer->selectedPlace(), layer->towerPlaces().front().get());
+    EXPECT_FALSE(layer->menuCreateTower()->isHidden());
 }
 
 TEST_F(BattleSceneTest, CreateTowerMenuFollowsTheMoneyWhileOpen) {
@@ -116,6 +211,232 @@ TEST_F(BattleSceneTest, CreateTowerMenuFollowsTheMoneyWhileOpen) {
     menu->confirmButton(true)->activate();
     EXPECT_NE(getNodeByPath(layer, "mainlayer/objects/hill"), nullptr);
     EXPECT_EQ(ScoreCounter::shared().amount(ScoreCounter::kGold), 30);
+}
+
+// A node's bounding box in screen space.
+engine::Rect worldBox(engine::Node* node) {
+    const engine::Rect box = node->getBoundingBox();
+    const Vec2 a = node->getParent()->convertToWorldSpace(box.origin);
+    const Vec2 b = node->getParent()->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY()));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// Opens every tower to the player (the campaign does it level by level).
+void unlockAllTowers() {
+    for (const std::string& tower : mlTowersInfo::shared().towerNames()) UserData::shared().setInt("tower_upgrade_level" + tower, 1);
+}
+
+TEST_F(BattleSceneTest, TowerCardLiesBesideTheRingWithItsLinesApart) {
+    unlockAllTowers();
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    setGold(5000);
+    MenuCreateTower* menu = layer->menuCreateTower();
+    engine::Node* ring = getNodeByPath(menu, "content/ring");
+    engine::Node* desc = getNodeByPath(menu, "desc");
+    ASSERT_TRUE(ring && desc);
+    // "hill" lies on the left half of the screen, "gate" on the right.
+    for (const Vec2 place : {kHill, Vec2(950, 370)}) {
+        for (const char* language : {"en", "ru"}) {
+            Language::shared().setLanguage(language);
+            layer->selectPlace(place);
+            step(0.3f);  // the opening animation scales the menu
+            ASSERT_FALSE(menu->isHidden());
+            for (const std::string& tower : mlTowersInfo::shared().towerNames()) {
+                engine::MenuItem* item = menu->item(tower, true);
+                if (!item) continue;
+                item->activate();
+                ASSERT_TRUE(desc->isVisible());
+                const std::string where = std::string(language) + " " + tower + " at " + std::to_string(place.x);
+                const engine::Rect back = worldBox(getNodeByPath(desc, "back"));
+                EXPECT_EQ(back.intersection(worldBox(ring)).size.width, 0) << where << ": the card covers the ring";
+                std::vector<engine::Rect> lines;
+                for (const char* line : {"name", "text", "dmg_label", "rng_label", "spd_label"}) {
+                    const engine::Rect box = worldBox(getNodeByPath(desc, line));
+                    EXPECT_EQ(back.intersection(box), box) << where << ": " << line << " leaves the card";
+                    for (const engine::Rect& other : lines)
+                        EXPECT_EQ(other.intersection(box).size.height, 0) << where << ": " << line << " overlaps the line above";
+                    lines.push_back(box);
+                }
+            }
+            layer->selectPlace(place);  // closes it
+            step(0.3f);
+        }
+    }
+}
+
+// The lowest and highest global z order of a node and everything below it.
+std::pair<float, float> globalZRange(engine::Node* root) {
+    std::pair<float, float> range{root->getGlobalZOrder(), root->getGlobalZOrder()};
+    for (const auto& child : root->getChildren()) {
+        const auto [low, high] = globalZRange(child.get());
+        range = {std::min(range.first, low), std::max(range.second, high)};
+    }
+    return range;
+}
+
+TEST_F(BattleSceneTest, TowerMenusAreDrawnAboveTheBoardButUnderADialog) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    engine::Node* menus[] = {layer->menuCreateTower(), layer->menuTower(), layer->menuDig()};
+    for (engine::Node* menu : menus) EXPECT_EQ(globalZRange(menu), std::make_pair(99999.0f, 99999.0f)) << menu->getName();
+    engine::IntrusivePtr<GamePauseLayer> pause(GamePauseLayer::create());
+    ASSERT_NE(pause, nullptr);
+    battlescene::pushOverBattle(pause.get());
+    for (engine::Node* menu : menus) EXPECT_EQ(globalZRange(menu), std::make_pair(0.0f, 0.0f)) << menu->getName();
+    pause->removeFromParent();
+    for (engine::Node* menu : menus) EXPECT_EQ(globalZRange(menu), std::make_pair(99999.0f, 99999.0f)) << menu->getName();
+}
+
+// Whether the price of a menu item is shown.
+bool priceShown(engine::MenuItem* item) {
+    engine::Node* plate = item->getChildByName("plate");
+    engine::Node* cost = item->getChildByName("cost");
+    return plate && cost && plate->isVisible() && cost->isVisible();
+}
+
+engine::Node* icon(engine::MenuItem* item) { return dynamic_cast<engine::MenuItemSprite*>(item)->getNormalImage(); }
+
+TEST_F(BattleSceneTest, LockedAndExcludedTowersShowNoPriceAndCannotBeBuilt) {
+    // A new player has only the archers and the mortar (the campaign unlocks the rest).
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    setGold(5000);
+    MenuCreateTower* menu = layer->menuCreateTower();
+    ASSERT_TRUE(menu->isLocked("frost"));  // (level 1 offers it)
+    ASSERT_FALSE(menu->isLocked("archer"));
+    layer->excludeTower("mortar");
+    layer->selectPlace(kHill);
+    step(0.3f);
+    EXPECT_TRUE(priceShown(menu->item("archer", true)));
+    // Locked: a lock whatever the gold, no price, and a tap closes the menu.
+    for (bool affordable : {true, false}) EXPECT_FALSE(priceShown(menu->item("frost", affordable)));
+    EXPECT_TRUE(menu->item("frost", true)->isVisible());
+    // Not offered by the level: the greyed twin without a price; its card shows, nothing to confirm.
+    EXPECT_FALSE(menu->item("mortar", true)->isVisible());
+    ASSERT_TRUE(menu->item("mortar", false)->isVisible());
+    EXPECT_FALSE(priceShown(menu->item("mortar", false)));
+    menu->item("mortar", false)->activate();
+    EXPECT_TRUE(getNodeByPath(menu, "desc")->isVisible());
+    EXPECT_FALSE(menu->confirmButton(true)->isVisible());
+    EXPECT_FALSE(menu->confirmButton(false)->isVisible());
+    // Offered again (the tutorial's "unexcludetower"): its price is back.
+    menu->unexcludeTower("mortar");
+    EXPECT_TRUE(priceShown(menu->item("mortar", true)));
+    menu->item("frost", true)->activate();
+    EXPECT_TRUE(menu->isHidden());
+    EXPECT_EQ(layer->selectedPlace(), nullptr);  // the next tap opens it again
+    step(0.3f);
+    layer->selectPlace(kHill);
+    step(0.3f);
+    ASSERT_FALSE(menu->isHidden());
+    setGold(0);
+    ASSERT_TRUE(menu->item("frost", false)->isVisible());
+    EXPECT_FALSE(priceShown(menu->item("frost", false)));
+    menu->item("frost", false)->activate();
+    EXPECT_TRUE(menu->isHidden());
+}
+
+TEST_F(BattleSceneTest, PricesAndTicksLieClearOfTheIcons) {
+    unlockAllTowers();
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    setGold(5000);
+    for (const std::string& tower : mlTowersInfo::shared().towerNames()) layer->menuCreateTower()->unexcludeTower(tower);
+    MenuCreateTower* menu = layer->menuCreateTower();
+    layer->selectPlace(kHill);
+    step(0.3f);
+    std::vector<engine::MenuItem*> shown;
+    for (const std::string& tower : mlTowersInfo::shared().towerNames())
+        for (bool affordable : {true, false})
+            if (engine::MenuItem* item = menu->item(tower, affordable); item && item->isVisible()) shown.push_back(item);
+    ASSERT_EQ(shown.size(), 8u);
+    for (engine::MenuItem* item : shown) {
+        if (!priceShown(item)) continue;
+        const engine::Rect plate = worldBox(item->getChildByName("plate"));
+        for (engine::MenuItem* other : shown)
+            EXPECT_EQ(plate.intersection(worldBox(icon(other))).size.width, 0) << item->getName() << " over " << other->getName();
+    }
+    // The tick of a choice takes the icon's place and leaves the price beside it.
+    engine::MenuItem* archer = menu->item("archer", true);
+    archer->activate();
+    EXPECT_EQ(icon(archer)->getDisplayedOpacity(), 0);
+    EXPECT_TRUE(priceShown(archer));
+    const engine::Rect tick = worldBox(menu->confirmButton(true));
+    for (engine::MenuItem* item : shown)
+        if (priceShown(item)) EXPECT_EQ(tick.intersection(worldBox(item->getChildByName("plate"))).size.width, 0) << item->getName();
+    menu->item("mortar", true)->activate();
+    EXPECT_EQ(icon(archer)->getDisplayedOpacity(), 255);
+
+    // The tower menu: the prices beside upgrade and sell; the sale's tick in the coins' place.
+    Unit* tower = layer->board().buildTower("archer");
+    ASSERT_NE(tower, nullptr);
+    layer->onUnitTouched(tower);
+    MenuTower* towerMenu = layer->menuTower();
+    step(0.3f);
+    for (const char* name : {"upgrade", "sell"}) {
+        engine::MenuItem* item = towerMenu->button(name);
+        ASSERT_TRUE(item && item->isVisible() && priceShown(item)) << name;
+        const engine::Rect plate = worldBox(item->getChildByName("plate"));
+        for (const char* other : {"upgrade", "sell"})
+            EXPECT_EQ(plate.intersection(worldBox(icon(towerMenu->button(other)))).size.width, 0) << name << " over " << other;
+        EXPECT_EQ(plate.intersection(worldBox(tower)).size.width, 0) << name << " over the tower";
+    }
+    towerMenu->sellButton()->activate();
+    EXPECT_EQ(icon(towerMenu->sellButton())->getDisplayedOpacity(), 0);
+    EXPECT_TRUE(priceShown(towerMenu->sellButton()));
+    towerMenu->close();
+    EXPECT_EQ(icon(towerMenu->sellButton())->getDisplayedOpacity(), 255);
+}
+
+// The middle of the opaque part of an atlas frame, above the point its sprite is anchored at (anchor y given).
+float frameMiddleAbove(const std::string& frame, float anchorY, float* height = nullptr) {
+    engine::SpriteFrame* f = ImageManager::shared().spriteFrame(frame);
+    if (!f) return -1000;
+    if (height) *height = f->getRect().size.height;
+    return f->getOriginalSize().height / 2 + f->getOffset().y - anchorY * f->getOriginalSize().height;
+}
+
+TEST_F(BattleSceneTest, TeslaArcLeavesItsOrbAndItsSparksSitOnTheBody) {
+    GameLayer* layer = open(2);
+    ASSERT_NE(layer, nullptr);
+    for (int level = 1; level <= 3; ++level) {
+        engine::IntrusivePtr<Unit> tesla(Unit::create());
+        ASSERT_TRUE(tesla->init("ini/units/", "towers/tesla" + std::to_string(level) + ".xml"));
+        tesla->setPosition(Vec2(600, 300));
+        layer->objects()->addChild(tesla.get());
+        engine::IntrusivePtr<Unit> goblin(Unit::create());
+        ASSERT_TRUE(goblin->init("ini/units/", "goblin.xml"));
+        goblin->setPosition(Vec2(560, 250));
+        layer->objects()->addChild(goblin.get());
+        goblin->effects().electro = 1;
+        layer->createShotEffect(tesla.get(), goblin.get(), tesla->shotEffect());
+        battlescene::ShootsEffectsLighting* arc = nullptr;
+        battlescene::ShootsEffectsElectro* sparks = battlescene::ShootsEffectsElectro::on(goblin.get());
+        for (const auto& child : layer->objects()->getChildren())
+            if (auto* found = dynamic_cast<battlescene::ShootsEffectsLighting*>(child.get())) arc = found;
+        ASSERT_TRUE(arc && sparks) << level;
+        // The orb of the coil is its idle top (anchored like the tower's sprites, at 0.3 of its height).
+        const float orb = frameMiddleAbove("towers::tesla" + std::to_string(level) + "/idle.png", 0.3f);
+        EXPECT_NEAR(arc->getPositionY() - tesla->getPositionY(), orb, 3) << "tesla " << level;
+        EXPECT_EQ(arc->getPositionX(), tesla->getPositionX());
+        EXPECT_GT(sparks->getPositionY(), goblin->getPositionY());
+        arc->removeFromParent();
+        sparks->removeFromParent();
+        tesla->removeFromParent();
+        goblin->removeFromParent();
+    }
+    // Every enemy's sparks sit in the middle of its body (the body picture stands at 0.2 of its height).
+    for (const char* name : {"bat", "goblin", "golem", "imp", "necromancer", "ogre", "orc", "shaman", "skeleton",
+                             "spider", "spiderling", "wolf", "wyvern"}) {
+        engine::IntrusivePtr<Unit> creep(Unit::create());
+        ASSERT_TRUE(creep->init("ini/units/", std::string(name) + ".xml")) << name;
+        float height = 0;
+        const float middle = frameMiddleAbove(std::string("creeps::") + name + "/walk_side_0001.png", 0.2f, &height);
+        ASSERT_GT(height, 0) << name;
+        EXPECT_NEAR(creep->effectAnchors().electroPos.y, middle, height / 6) << name;
+        EXPECT_EQ(creep->effectAnchors().electroPos.x, 0) << name;
+    }
 }
 
 TEST_F(BattleSceneTest, SellingTakesTwoClicks) {

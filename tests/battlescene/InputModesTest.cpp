@@ -5,6 +5,7 @@
 
 #include "BattleSceneFixture.h"
 #include "battlescene/WaveIcon.h"
+#include "battlescene/MenuCreateTower.h"
 #include "battle/units/Unit.h"
 #include "battlescene/WaveIcon.h"
 #include "engine/EventDispatcher.h"
@@ -62,9 +63,16 @@ TEST_F(InputModesTest, TappingTheHeroThenARoadSendsHimThere) {
     EXPECT_EQ(layer->board().heroTarget(), kOnRoad);
     step(2);
     EXPECT_LT(hero->getPosition().y, start.y - 60);  // down the road towards its bend
-    // Back in normal mode: a tap on a tower place opens its menu again.
+    // Back in normal mode: taps reach the tower places again. The tap on the hero also
+    // selected the place beside him (the road tap came while its menu was still opening).
+    engine::Node* besideHero = layer->selectedPlace();
+    ASSERT_NE(besideHero, nullptr);
     tap(layer, Vec2(880, 260));
-    EXPECT_NE(layer->selectedPlace(), nullptr);
+    EXPECT_EQ(layer->selectedPlace(), nullptr);
+    step(0.3f);
+    tap(layer, Vec2(880, 260));
+    EXPECT_EQ(layer->selectedPlace(), besideHero);
+    EXPECT_FALSE(layer->menuCreateTower()->isHidden());
 }
 
 TEST_F(InputModesTest, AnOrderOffTheRoadsIsRefusedAndTheHeroStaysSelected) {
