@@ -364,7 +364,9 @@ TEST_F(BattleSceneTest, PricesAndTicksLieClearOfTheIcons) {
     EXPECT_TRUE(priceShown(archer));
     const engine::Rect tick = worldBox(menu->confirmButton(true));
     for (engine::MenuItem* item : shown)
-        if (priceShown(item)) EXPECT_EQ(tick.intersection(worldBox(item->getChildByName("plate"))).size.width, 0) << item->getName();
+        if (priceShown(item)) {
+            EXPECT_EQ(tick.intersection(worldBox(item->getChildByName("plate"))).size.width, 0) << item->getName();
+        }
     menu->item("mortar", true)->activate();
     EXPECT_EQ(icon(archer)->getDisplayedOpacity(), 255);
 
