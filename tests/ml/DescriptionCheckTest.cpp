@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -13,7 +15,7 @@ namespace {
 class DescriptionCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::path(::testing::TempDir()) / "check_test";
+        root = fs::path(::testing::TempDir()) / ("check_test_" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "ini");
         previous = engine::FileUtils::getInstance()->getResourceRoot();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +54,7 @@ public:
 class LoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::path(::testing::TempDir()) / "loader_test";
+        root = std::filesystem::path(::testing::TempDir()) / ("loader_test_" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "ini");
         previousRoot = engine::FileUtils::getInstance()->getResourceRoot();

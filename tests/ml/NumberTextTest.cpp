@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cfloat>
 #include <climits>
 #include <filesystem>
@@ -142,7 +144,7 @@ TEST(NumberAttributes, UncleanNumbersAreLoggedOnceWithFileAndLine) {
 
 TEST(NumberAttributes, TheLineIsFoundInTheSourceFile) {
     const std::string text = "<unit>\n<effects>\n<positive damage=\"1O\"/>\n</effects>\n</unit>\n";
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "velmarch_number_line.xml";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("velmarch_number_line_" + std::to_string(::getpid()) + ".xml");
     std::ofstream(file) << text;
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(text.c_str()));

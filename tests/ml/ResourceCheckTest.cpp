@@ -2,6 +2,8 @@
 // atlas frames, fonts and sounds.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -26,7 +28,7 @@ const char* const kAtlas = R"(<?xml version="1.0" encoding="UTF-8"?>
 class ResourceCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::path(::testing::TempDir()) / "resource_check_test";
+        root = fs::path(::testing::TempDir()) / ("resource_check_test_" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "ini");
         previous = engine::FileUtils::getInstance()->getResourceRoot();

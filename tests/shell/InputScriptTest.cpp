@@ -1,6 +1,8 @@
 // The input script's reading, and the game run with --level and a script.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -93,7 +95,7 @@ TEST(InputScript, LevelOptions) {
 class GameRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::path(::testing::TempDir()) / "velmarch-inputscript";
+        folder_ = std::filesystem::path(::testing::TempDir()) / ("velmarch-inputscript-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

@@ -2,6 +2,8 @@
 // it survives a broken description.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -29,7 +31,7 @@ protected:
         Director::destroyInstance();
         auto* files = engine::FileUtils::getInstance();
         oldRoot_ = files->getResourceRoot();
-        root_ = fs::path(::testing::TempDir()) / "previewer";
+        root_ = fs::path(::testing::TempDir()) / ("previewer_" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_);
         files->setResourceRoot(root_.string());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,7 +19,7 @@ namespace {
 class NumberCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::path(::testing::TempDir()) / "number_check";
+        root = fs::path(::testing::TempDir()) / ("number_check_" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "ini/maps");
         fs::create_directories(root / "ini/units");
