@@ -13,6 +13,8 @@
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
 #include "ml/xml/NodePath.h"
+#include "ml/xml/PropertyHandlers.h"
+#include "ml/xml/Properties.h"
 
 namespace {
 constexpr float kStartDelay = 0.1f;  // when the dialog has no "disappearance" action
@@ -56,8 +58,16 @@ bool LaunchGameLayer::initWithLevel(int level) {
 void LaunchGameLayer::refresh() {
     UserData& store = UserData::shared();
     const int stars = store.getLevelStars(level_, mode_);
-    for (int k = 1; k <= 3; ++k)
-        if (auto* star = getNodeByPath(this, "stars/" + std::to_string(k))) star->setVisible(k <= stars);
+    // Hard stars are drawn in their own colour, as on the map's flags.
+    const std::string kind = mode_ == 1 ? "images::common/star_hard_" : "images::common/star_";
+    for (int k = 1; k <= 3; ++k) {
+        if (auto* slot = getNodeByPath(this, "stars/slot" + std::to_string(k)))
+            xmlLoader::applyProperty(slot, xmlLoader::kImage, kind + "empty.png");
+        if (auto* star = getNodeByPath(this, "stars/" + std::to_string(k))) {
+            xmlLoader::applyProperty(star, xmlLoader::kImage, kind + "full.png");
+            star->setVisible(k <= stars);
+        }
+    }
     if (auto* award = dynamic_cast<Text*>(getNodeByPath(this, "award")))
         award->setString("@" + std::to_string(campaign::levelInfo().award(level_, 3, mode_ == 1)));
     // Hard mode pays for any victory, not for three stars.
