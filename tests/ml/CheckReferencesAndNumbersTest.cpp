@@ -100,6 +100,7 @@ TEST(PropertyNumberCheck, ReportsNumbersTheLoaderWouldMisread) {
   <children>
     <node type="node" name="a" x="3O" opacity="2OO"/>
     <node type="node" name="b" rotation="9.5.0" tag="##tag##" y="##y##"/>
+    <node type="text" name="c" fontsize="8000"/>
   </children>
 </node>)";
     const std::string previous = engine::FileUtils::getInstance()->getResourceRoot();
@@ -107,12 +108,14 @@ TEST(PropertyNumberCheck, ReportsNumbersTheLoaderWouldMisread) {
     engine::FileUtils::getInstance()->purgeCachedEntries();
     std::vector<std::string> reported;
     for (auto& p : xmlcheck::checkDescription("ini/panel.xml"))
-        if (p.message.find("number") != std::string::npos) reported.push_back(std::to_string(p.line) + ": " + p.message);
+        if (p.message.find("number") != std::string::npos || p.message.find("outside") != std::string::npos)
+            reported.push_back(std::to_string(p.line) + ": " + p.message);
     engine::FileUtils::getInstance()->setResourceRoot(previous);
     engine::FileUtils::getInstance()->purgeCachedEntries();
     fs::remove_all(root);
     const std::vector<std::string> expected = {"3: x [3O] is not a number", "3: opacity [2OO] is not a whole number",
-                                               "4: rotation [9.5.0] is not a number"};
+                                               "4: rotation [9.5.0] is not a number",
+                                               "5: fontsize [8000] is outside 1..256"};
     EXPECT_EQ(reported, expected);
 }
 

@@ -19,8 +19,10 @@
 #include "ml/xml/NodeExt.h"
 #include "ml/xml/NodePath.h"
 #include "ml/xml/PropertyHandlers.h"
+#include "ml/xml/Properties.h"
 #include "ml/xml/ResourcePath.h"
 #include "ml/xml/Values.h"
+#include "ml/widgets/Text.h"
 
 using engine::IntrusivePtr;
 using engine::Node;
@@ -384,6 +386,22 @@ TEST_F(LoaderTest, FirstPackedCopyIsMadeFromThePlainFile) {
 
 // A number property reads its leading number and says so, with the file and line of its
 // element (a template's own file); a text with no number leaves the property as it was.
+// Letters are drawn at their font size: a typo of 8000 must not make each one a huge picture.
+TEST_F(LoaderTest, AFontSizeBeyondTheLimitIsKeptToItAndLogged) {
+    write("ini/numbers/huge.xml", "<node type=\"node\">\n  <children>\n"
+                                  "    <node type=\"text\" name=\"t\" text=\"Hello\" fontsize=\"8000\"/>\n"
+                                  "  </children>\n</node>\n");
+    IntrusivePtr<Node> top;
+    auto lines = logOf([&] { top = xmlLoader::load_node("ini/numbers/huge.xml"); });
+    ASSERT_TRUE(top);
+    auto* text = dynamic_cast<Text*>(top->getChildByName("t"));
+    ASSERT_TRUE(text);
+    EXPECT_FLOAT_EQ(text->getFontSize(), xmlLoader::kMaxFontSize);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& m) {
+        return m.find("ini/numbers/huge.xml:3: fontsize [8000] is outside 1..256, read as 256") != std::string::npos;
+    })) << ::testing::PrintToString(lines);
+}
+
 TEST_F(LoaderTest, UncleanNumberPropertiesAreReadAndLoggedWithTheirLine) {
     write("ini/numbers/base.xml", "<node type=\"sprite\"\n  rotation=\"4S\" opacity=\"100\"/>\n");
     write("ini/numbers/top.xml", "<node type=\"node\">\n  <children>\n"

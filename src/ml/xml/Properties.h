@@ -24,4 +24,8 @@ int propertyId(const std::string& name);
 // Adds a name with its number (a later registration of the same name wins).
 void registerProperty(const std::string& name, int id);
 
+// The largest font size a description may ask for: glyphs are drawn at that
+// size, so a typo like 8000 would make every letter a huge picture.
+constexpr int kMaxFontSize = 256;
+
 } // namespace xmlLoader

@@ -60,6 +60,16 @@ bool propertyInteger(const std::string& value, const char* what, int& out) {
     return number;
 }
 
+bool propertyFontSize(const std::string& value, int& out) {
+    int size = 0;
+    if (!propertyInteger(value, "fontsize", size)) return false;
+    out = std::clamp(size, 1, kMaxFontSize);
+    if (out != size)
+        engine::log(xmlnumbers::place(elementBeingFilled()) + ": fontsize [" + value + "] is outside 1.." +
+                    std::to_string(kMaxFontSize) + ", read as " + std::to_string(out));
+    return true;
+}
+
 bool positionFromInterval(const std::string& text, engine::Vec2& out) {
     auto x = text.find('x');
     if (x == std::string::npos) return false;

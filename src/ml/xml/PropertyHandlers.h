@@ -24,6 +24,8 @@ bool applyWidgetImage(engine::Node* node, const std::string& image);
 // false, and the property keeps its value.
 bool propertyReal(const std::string& value, const char* what, float& out);
 bool propertyInteger(const std::string& value, const char* what, int& out);
+// A font size, read as an integer and kept within 1..kMaxFontSize (logged when not).
+bool propertyFontSize(const std::string& value, int& out);
 
 // Parallax nodes take their children with a ratio and an offset.
 bool isParallax(engine::Node* node);

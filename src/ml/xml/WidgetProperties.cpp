@@ -39,7 +39,7 @@ bool applyTextProperty(Text* text, int id, const std::string& value) {
         case kFont: text->setBitmapFont(value); return true;
         case kFontTTF: text->setTrueTypeFont(value); return true;
         case kFontSize:
-            if (int v; propertyInteger(value, "fontsize", v)) text->setFontSize(static_cast<float>(v));
+            if (int v; propertyFontSize(value, v)) text->setFontSize(static_cast<float>(v));
             return true;
         case kTextWidth:
             if (float v; propertyReal(value, "textwidth", v)) {
@@ -65,7 +65,7 @@ bool applyMenuItemProperty(mlMenuItem* item, int id, const std::string& value) {
         case kText: item->setText(localised(value)); return true;
         case kFont: item->setFont(value); return true;
         case kFontTTF: item->setTrueTypeFont(value); return true;
-        case kFontSize: if (int v; propertyInteger(value, "fontsize", v)) item->setFontSize(v); return true;
+        case kFontSize: if (int v; propertyFontSize(value, v)) item->setFontSize(v); return true;
         case kScaleEffect: item->setScaleEffect(toBool(value)); return true;
         case kSound: item->setSound(value); return true;
         case kDelayOnActivate:
