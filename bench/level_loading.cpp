@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -43,6 +44,10 @@ double cpuSeconds() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && argv[1][0] == '-') {
+        std::fprintf(stderr, "usage: bench_level_loading [resources folder] [level] [normal|hard]\n");
+        return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+    }
     const std::string root = argc > 1 ? argv[1] : VELMARCH_BENCH_RESOURCES;
     const int mode = argc > 3 && std::string(argv[3]) == "hard" ? 1 : 0;
     auto* files = engine::FileUtils::getInstance();

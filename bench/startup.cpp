@@ -55,7 +55,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0) window = true;
         else if (std::strcmp(argv[i], "--first-frame") == 0) firstFrameOnly = true;
-        else save = argv[i];
+        else if (argv[i][0] == '-') {
+            std::fprintf(stderr, "usage: bench_startup [--window] [--first-frame] [save folder]\n");
+            return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
+        } else save = argv[i];
     }
     const bool freshSave = save.empty();
     if (freshSave) {
