@@ -141,7 +141,7 @@ int countCreeps(GameBoard& board) {
 
 // Enemies that do not die, sent down every road and walked some way along it.
 void fillCreeps(GameBoard& board, bool spread) {
-    static const char* names[] = {"goblin", "orc", "wolf", "skeleton", "brute"};
+    static const char* names[] = {"goblin", "orc", "wolf", "skeleton", "golem"};
     const int routes = static_cast<int>(board.routes().size());
     int n = countCreeps(board);
     for (int i = n; i < kCreeps; ++i) {
