@@ -157,8 +157,7 @@ void MenuCreateTower::reevaluate() {
 
 void MenuCreateTower::showIcon(const std::string& towerName, bool shown) {
     for (engine::MenuItem* variant : {item(towerName, true), item(towerName, false)})
-        if (auto* sprite = dynamic_cast<engine::MenuItemSprite*>(variant); sprite && sprite->getNormalImage())
-            sprite->getNormalImage()->setOpacity(shown ? 255 : 0);
+        battlescene::showItemPicture(variant, shown);
 }
 
 void MenuCreateTower::clearChoice() {

@@ -9,6 +9,7 @@
 #include "battle/economy/mlTowersInfo.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/MenuItem.h"
 #include "engine/Node.h"
 #include "ml/resources/Language.h"
 #include "ml/xml/Loader.h"
@@ -83,6 +84,11 @@ void faceScreenCentre(engine::Node* panel, float menuScreenX, float& baseOffset)
     const bool right = menuScreenX > half;
     panel->setPositionX(right ? -baseOffset : baseOffset);
     panel->setAnchorPoint(engine::Vec2(right ? 1.0f : 0.0f, 0.5f));
+}
+
+void showItemPicture(engine::MenuItem* item, bool shown) {
+    if (auto* sprite = dynamic_cast<engine::MenuItemSprite*>(item); sprite && sprite->getNormalImage())
+        sprite->getNormalImage()->setOpacity(shown ? 255 : 0);
 }
 
 void setGlobalZOrderTree(engine::Node* root, float z) {

@@ -30,6 +30,9 @@ void subscribeMoney(int id, std::function<void()> changed);
 void unsubscribeMoney(int id);
 // Turns a menu's description panel towards the screen centre (screen x of the menu given).
 void faceScreenCentre(engine::Node* panel, float menuScreenX, float& baseOffset);
+// Shows or hides a menu item's picture, leaving the item and its price in place
+// (a tick takes the picture's place).
+void showItemPicture(engine::MenuItem* item, bool shown);
 // Gives a node and everything below it one global z order (the engine draws by each node's own).
 void setGlobalZOrderTree(engine::Node* root, float z);
 

@@ -128,8 +128,7 @@ void MenuTower::hideConfirms() {
 
 void MenuTower::showSellIcon(bool shown) {
     // The sale's tick takes the coins' place; the price stays beside it.
-    if (auto* sprite = dynamic_cast<engine::MenuItemSprite*>(sell_.get()); sprite && sprite->getNormalImage())
-        sprite->getNormalImage()->setOpacity(shown ? 255 : 0);
+    battlescene::showItemPicture(sell_.get(), shown);
 }
 
 void MenuTower::upgrade(bool affordable) {

@@ -1,8 +1,8 @@
 #include "battlescene/UnitInfo.h"
 
-#include "battlescene/LevelReplay.h"
-
 #include <algorithm>
+
+#include "battlescene/LevelReplay.h"
 #include "engine/ActionsEase.h"
 #include "engine/ActionsInterval.h"
 #include "engine/Director.h"

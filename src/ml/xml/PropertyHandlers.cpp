@@ -33,31 +33,35 @@ float intervalPart(const std::string& part) {
 }
 }
 
-bool propertyReal(const std::string& value, const char* what, float& out) {
-    const numbertext::Reading<float> r = numbertext::real(value);
-    if (r.clean) {
-        out = r.value;
-        return true;
-    }
-    const bool number = numbertext::startsWithNumber(value);
+namespace {
+std::string shownAs(float value) {
     char shown[32];
-    std::snprintf(shown, sizeof shown, "%g", r.value);
-    xmlnumbers::reportUnclean(elementBeingFilled(), what, value, number ? shown : "nothing; the property keeps its value");
-    if (number) out = r.value;
-    return number;
+    std::snprintf(shown, sizeof shown, "%g", value);
+    return shown;
 }
+std::string shownAs(int value) { return std::to_string(value); }
 
-bool propertyInteger(const std::string& value, const char* what, int& out) {
-    const numbertext::Reading<int> r = numbertext::integer(value);
+// A clean reading is taken; an unclean one is logged, and taken only when the text starts with a number.
+template <typename T>
+bool takeReading(const numbertext::Reading<T>& r, const std::string& value, const char* what, T& out) {
     if (r.clean) {
         out = r.value;
         return true;
     }
     const bool number = numbertext::startsWithNumber(value);
     xmlnumbers::reportUnclean(elementBeingFilled(), what, value,
-                              number ? std::to_string(r.value) : "nothing; the property keeps its value");
+                              number ? shownAs(r.value) : "nothing; the property keeps its value");
     if (number) out = r.value;
     return number;
+}
+}
+
+bool propertyReal(const std::string& value, const char* what, float& out) {
+    return takeReading(numbertext::real(value), value, what, out);
+}
+
+bool propertyInteger(const std::string& value, const char* what, int& out) {
+    return takeReading(numbertext::integer(value), value, what, out);
 }
 
 bool propertyFontSize(const std::string& value, int& out) {
