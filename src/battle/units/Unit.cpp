@@ -489,7 +489,10 @@ void Unit::onMove() {
     facing_ = -1;
     if (health_ <= 0) return;
     runEvent("on_move");
-    finishedRoute_ = false;
+    // A unit told to walk on once its route has ended has nowhere to go: it stays
+    // arrived, so the board still takes it off (a skill's "move" later in the same
+    // step used to hide the arrival and leave the creep standing at the route's end).
+    if (!mover_.remainingPoints().empty()) finishedRoute_ = false;
     if (!moveSound_.empty()) moveSoundId_ = AudioEngine::shared().playEffect(moveSound_, true);
 }
 
