@@ -330,6 +330,8 @@ void GameBoard::update(float dt) {
     }
     for (auto& unit : finished)
         if (removeFromList(unit.get())) onUnitFinishedRoute(unit.get());
+    if (!killed.empty() || !finished.empty()) stuckGuard_.noteProgress();
+    if (!levelFinished_) takeOffStuckCreeps(dt);
 
     if (waveFinished_ && !creepsLeft() && view_) view_->revealWaveIcons();
 
@@ -371,6 +373,25 @@ void GameBoard::onUnitFinishedRoute(Unit* unit) {
         const auto& targets = other->targets();
         if (std::any_of(targets.begin(), targets.end(), [unit](const auto& t) { return t.get() == unit; }))
             other->setTargets({});
+    }
+}
+
+void GameBoard::takeOffStuckCreeps(float dt) {
+    const battle::StuckCreepGuard::Verdict verdict = stuckGuard_.update(dt, units_, allWavesGenerated_);
+    if (verdict.creeps.empty()) return;
+    if (verdict.lastEnemies)
+        engine::log("level " + std::to_string(levelIndex_) + ": no enemy was killed or got through for " +
+                    std::to_string(int(battle::StuckCreepGuard::kLastEnemiesSeconds)) +
+                    " s after the last wave; the " + std::to_string(verdict.creeps.size()) +
+                    " left are taken as through");
+    for (const auto& unit : verdict.creeps) {
+        if (!verdict.lastEnemies) {
+            const Vec2 at = unit->getPosition();
+            engine::log("creep [" + unit->getName() + "] stood at " + std::to_string(int(at.x)) + "x" +
+                        std::to_string(int(at.y)) + " for " +
+                        std::to_string(int(battle::StuckCreepGuard::kStillSeconds)) + " s; taken as through");
+        }
+        if (removeFromList(unit.get())) onUnitFinishedRoute(unit.get());
     }
 }
 
@@ -446,6 +467,7 @@ void GameBoard::clear() {
     heroTarget_ = engine::Vec2();
     base_.reset();
     places_.clear();
+    stuckGuard_.clear();
     // Bonus drops still scheduled for the old level are dropped.
     *alive_ = false;
     alive_ = std::make_shared<bool>(true);
