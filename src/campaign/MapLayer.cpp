@@ -52,7 +52,7 @@ const char* const kFlagWonHard = "ini/mapscene/flag2.xml";
 const char* const kFlagLocked = "ini/mapscene/flag0_nonactive.xml";
 const char* const kFlagBonus = "ini/mapscene/flag3_bonus.xml";
 
-int levelPassed() { return UserData::shared().getInt(progress::kLevelPassed, 0); }
+int levelPassed() { return UserData::shared().levelPassed(); }
 
 // A file that can be replaced as a whole: its folder takes new entries and the file itself is not read-only.
 bool isReplaceable(const std::string& file) {

@@ -80,14 +80,13 @@ TEST_F(AutoPlayerTest, ALevelLostThreeTimesInARowIsGivenUp) {
     options.onLevelPlayed = [&](const AutoPlayer::LevelReport& report) { reports.push_back(report); };
     options.onFinished = [&](bool campaignPlayed) { finished = campaignPlayed; };
     ASSERT_NE(AutoPlayer::create(options), nullptr);
-    GameLayer* lostIn = nullptr;
+    // Every battle is lost as soon as it starts.
     for (int frame = 0; frame < 20000 && finished < 0; ++frame) {
         director->mainLoop(1.0f / 60);
         GameLayer* layer = GameLayer::current();
-        if (layer && layer != lostIn && layer->board().battleStarted()) {
-            ScoreCounter::shared().add(ScoreCounter::kLives, -ScoreCounter::shared().amount(ScoreCounter::kLives), false);
-            lostIn = layer;
-        }
+        const int lives = ScoreCounter::shared().amount(ScoreCounter::kLives);
+        if (layer && !layer->isFinished() && layer->board().battleStarted() && lives > 0)
+            ScoreCounter::shared().add(ScoreCounter::kLives, -lives, false);
     }
     engine::setLogSink({});
     ASSERT_EQ(finished, 0) << "stopped early, not with the campaign played";

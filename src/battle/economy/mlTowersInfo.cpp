@@ -189,7 +189,7 @@ mlTowersInfo::Rating mlTowersInfo::rating(const std::string& name, int level) co
 
 void mlTowersInfo::unlockTowers() const {
     UserData& store = UserData::shared();
-    const int passed = store.getInt(progress::kLevelPassed, 0);
+    const int passed = store.levelPassed();
     for (const Tower& tower : towers_) {
         if (tower.minLevel > passed) continue;
         const std::string key = progress::towerUpgradeLevel(tower.name);

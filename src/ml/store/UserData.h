@@ -17,8 +17,11 @@ public:
     // Marks the document as "version" 2 first.
     bool save() override;
 
+    // "level_passed", within 0..kMaxLevelsPassed.
+    int levelPassed();
     void setLevelComplete(int level);
     bool isLevelComplete(int level);
+    // Within 0..kMaxLevelStars.
     int getLevelStars(int level, int mode);
     // Only raises; the first winning result records the replays before it.
     void setLevelStars(int level, int mode, int stars);
