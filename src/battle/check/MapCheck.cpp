@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "battle/common/ContentRanges.h"
 #include "battle/common/NameList.h"
 #include "battle/check/TowerTableCheck.h"
 #include "engine/FileUtils.h"
@@ -20,6 +21,8 @@
 
 namespace battle {
 namespace {
+
+namespace ranges = battle::ranges;
 
 // The screen the maps are drawn for: the bounds of a map whose picture cannot be read.
 constexpr engine::Size kDesignSize{1366, 768};
@@ -104,6 +107,12 @@ private:
             for (const char* side : {"left", "right"})
                 if (elementCount(route.child(side)) == 1)
                     report(route.child(side), label + " [" + side + "] has fewer than two points");
+            for (const char* side : {"main", "left", "right"})
+                if (elementCount(route.child(side)) > size_t(ranges::kMaxRoutePoints))
+                    report(route.child(side), label + " [" + side + "] has more than " +
+                                                  std::to_string(ranges::kMaxRoutePoints) +
+                                                  " points: the game reads the first " +
+                                                  std::to_string(ranges::kMaxRoutePoints));
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "battle/common/ContentRanges.h"
 #include "battle/common/DescriptionChain.h"
 #include "battle/economy/mlTowersInfo.h"
 #include "ml/text/NumberText.h"
@@ -11,6 +12,8 @@
 
 namespace battle {
 namespace {
+
+namespace ranges = battle::ranges;
 
 
 
@@ -45,6 +48,11 @@ void checkTowerTable(const std::string& file, const std::string& text, std::vect
             report(costElement, "tower [" + name + "] has a bad number in its cost list [" + badPart + "]");
         else if (costs.empty())
             report(costElement ? costElement : element, "tower [" + name + "] has no cost list");
+        for (int cost : costs)
+            if (cost < ranges::kGold.low || cost > ranges::kGold.high)
+                report(costElement, "tower [" + name + "] cost [" + std::to_string(cost) + "] is outside 0.." +
+                                        std::to_string(int(ranges::kGold.high)) + ", read as " +
+                                        std::to_string(int(std::clamp<float>(float(cost), ranges::kGold.low, ranges::kGold.high))));
 
         const std::string first = levelFile(name, 1);
         DescriptionChain unit;
