@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "campaign/MapLayer.h"
-#include "campaign/MapScene.h"
+#include "campaign/map/MapLayer.h"
+#include "campaign/map/MapScene.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"

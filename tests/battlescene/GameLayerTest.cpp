@@ -3,15 +3,15 @@
 
 #include <set>
 
-#include "BattleSceneFixture.h"
+#include "battlescene/BattleSceneFixture.h"
 #include "battle/board/GameReports.h"
 #include "battle/units/Unit.h"
-#include "battlescene/GamePauseLayer.h"
-#include "battlescene/LevelReplay.h"
-#include "battlescene/MenuCreateTower.h"
-#include "battlescene/MenuDig.h"
-#include "battlescene/MenuTower.h"
-#include "battlescene/TowerPlace.h"
+#include "battlescene/levelend/GamePauseLayer.h"
+#include "battlescene/levelend/LevelReplay.h"
+#include "battlescene/menus/MenuCreateTower.h"
+#include "battlescene/menus/MenuDig.h"
+#include "battlescene/menus/MenuTower.h"
+#include "battlescene/map/TowerPlace.h"
 #include "battlescene/effects/ShootsEffectsElectro.h"
 #include "battlescene/effects/ShootsEffectsLighting.h"
 #include "engine/Touch.h"

@@ -3,11 +3,11 @@
 // level 3 (tap him, then a road).
 #include <gtest/gtest.h>
 
-#include "BattleSceneFixture.h"
-#include "battlescene/WaveIcon.h"
-#include "battlescene/MenuCreateTower.h"
+#include "battlescene/BattleSceneFixture.h"
+#include "battlescene/hud/WaveIcon.h"
+#include "battlescene/menus/MenuCreateTower.h"
 #include "battle/units/Unit.h"
-#include "battlescene/WaveIcon.h"
+#include "battlescene/hud/WaveIcon.h"
 #include "engine/EventDispatcher.h"
 
 namespace {
