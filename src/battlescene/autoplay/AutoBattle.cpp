@@ -72,7 +72,7 @@ public:
 
 private:
     WaveIcon* firstIcon() const {
-        const auto& icons = layer_.waveIcons();
+        const auto& icons = layer_.waves().icons();
         return icons.empty() ? nullptr : icons.front().get();
     }
 

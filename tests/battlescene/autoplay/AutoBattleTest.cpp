@@ -19,7 +19,7 @@ TEST_F(BattleSceneTest, AutoBattlePlaysLevelZeroToItsEndThroughTheLayer) {
     GameLayer* layer = open(0);
     ASSERT_NE(layer, nullptr);
     ASSERT_FALSE(layer->board().battleStarted());
-    ASSERT_EQ(layer->waveIcons().size(), 1u);
+    ASSERT_EQ(layer->waves().icons().size(), 1u);
     const int startGold = amount(ScoreCounter::kGold);
     const size_t places = layer->towerPlaces().size();
 

@@ -174,27 +174,27 @@ TEST_F(LevelFrameTest, AWaveDueBeforeTheCooldownHidesUntilItStartsItself) {
 TEST_F(LevelFrameTest, TheFirstWaveIconShowsFullAndWaitsForAClick) {
     GameLayer* layer = open(1, 1.5f);
     ASSERT_NE(layer, nullptr);
-    ASSERT_FALSE(layer->waveIcons().empty());
-    WaveIcon* icon = layer->waveIcons().front().get();
+    ASSERT_FALSE(layer->waves().icons().empty());
+    WaveIcon* icon = layer->waves().icons().front().get();
     EXPECT_EQ(icon->duration(), 0);
     EXPECT_TRUE(icon->isVisible());
     EXPECT_FLOAT_EQ(icon->ring()->getPercentage(), 100);
     step(25);
-    EXPECT_FALSE(layer->waveIcons().empty());
+    EXPECT_FALSE(layer->waves().icons().empty());
     EXPECT_FALSE(WaveGenerator::shared().isRunning());
     // Kept inside the screen, away from its edges.
     EXPECT_GE(icon->getPositionX(), WaveIcon::kEdgeX);
     EXPECT_GE(icon->getPositionY(), WaveIcon::kEdgeY);
     icon->click();
-    EXPECT_TRUE(layer->waveIcons().empty());
+    EXPECT_TRUE(layer->waves().icons().empty());
     EXPECT_TRUE(WaveGenerator::shared().isRunning());
 }
 
 TEST_F(LevelFrameTest, PauseHaltsTheBattleUntilResumed) {
     GameLayer* layer = open(1, 1.5f);
     ASSERT_NE(layer, nullptr);
-    ASSERT_FALSE(layer->waveIcons().empty());
-    layer->waveIcons().front()->click();
+    ASSERT_FALSE(layer->waves().icons().empty());
+    layer->waves().icons().front()->click();
     Unit* creep = nullptr;
     for (int i = 0; i < 600 && !creep; ++i) {
         step(0.1f);
@@ -204,7 +204,7 @@ TEST_F(LevelFrameTest, PauseHaltsTheBattleUntilResumed) {
     ASSERT_NE(creep, nullptr);
     engine::IntrusivePtr<Unit> keep(creep);
     step(0.5f);
-    layer->onKeyReleased(engine::KeyCode::Escape);
+    layer->input().onKeyReleased(engine::KeyCode::Escape);
     auto* pause = dynamic_cast<GamePauseLayer*>(scene->getChildByName("pause"));
     ASSERT_NE(pause, nullptr);
     const Vec2 where = creep->getPosition();
@@ -219,7 +219,7 @@ TEST_F(LevelFrameTest, PauseHaltsTheBattleUntilResumed) {
 TEST_F(LevelFrameTest, EscapeGoesOnLikeTheContinueButton) {
     GameLayer* layer = open(1);
     ASSERT_NE(layer, nullptr);
-    layer->onKeyReleased(engine::KeyCode::Escape);
+    layer->input().onKeyReleased(engine::KeyCode::Escape);
     ASSERT_NE(scene->getChildByName("pause"), nullptr);
     engine::Audio* audio = engine::Audio::getInstance();
     ASSERT_TRUE(audio->isAvailable());
