@@ -43,7 +43,7 @@ constexpr float kStep = 1.0f / 60;
 
 bool mapReady(engine::Director* director) {
     auto* map = dynamic_cast<MapScene*>(director->getRunningScene());
-    return map && map->getMapLayer() && map->getMapLayer()->getFlagsMenu()->isEnabled();
+    return map && map->getMapLayer() && map->getMapLayer()->flags().menu()->isEnabled();
 }
 }
 

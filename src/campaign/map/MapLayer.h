@@ -1,12 +1,12 @@
 #pragma once
 // The campaign map: the picture in a scroller (position and zoom kept in the
-// store), a flag per level chosen by its progress, dotted paths between the
-// flags, the main menu's callbacks, developer keys, and an editing mode
-// (Space held) that moves flags and path control points and writes them back
-// into the map description.
+// store), the level flags with their paths (MapFlags), the main menu's
+// callbacks, developer keys, and the editing mode (MapEditor, Space held).
 #include <string>
 #include <vector>
 
+#include "campaign/map/MapEditor.h"
+#include "campaign/map/MapFlags.h"
 #include "campaign/map/MapLocations.h"
 #include "engine/EventListener.h"
 #include "engine/IntrusivePtr.h"
@@ -21,19 +21,14 @@ public:
     static constexpr const char* kDescription = "ini/mapscene/layer.xml";
     static constexpr int kAdditionalOffset = 100;
     static constexpr float kMaxZoom = 2;
-    static constexpr float kPickDistance = 10;
     // The developer key A plays the campaign by itself this much faster.
     static constexpr float kAutoPlayerTimeScale = 99;
 
     static MapLayer* create();
 
-    // The template a level's flag is built from, by the progress in the store.
-    static std::string flagTemplate(int level, int dependence, int levelPassed);
-    // Normal and hard stars of the level.
-    static int totalStars(int level);
+    MapFlags& flags() { return flags_; }
+    MapEditor& editor() { return editor_; }
 
-    // Removes every flag and path dot and builds them again from the store.
-    void buildFlags();
     // A flag press (or the "game" item with fromGameItem): the locked dialog,
     // the lack of entry currency, or the mode-select dialog.
     void pressLevel(int level, bool additional, bool fromGameItem);
@@ -46,22 +41,12 @@ public:
     const std::vector<MapLocation>& getLocations() const { return locations_; }
     const std::vector<MapLocation>& getAdditionalLocations() const { return additional_; }
     unsigned getPlayableCount() const { return playable_; }
+    // The editing mode moves the locations' points.
+    std::vector<MapLocation>& editableLocations(bool additional) { return additional ? additional_ : locations_; }
     Scroller* getScroller() const { return scroller_.get(); }
-    ScrollMenu* getFlagsMenu() const { return flags_.get(); }
-    const std::vector<engine::IntrusivePtr<engine::Sprite>>& getPathDots() const { return dots_; }
-    // The flag of a level, named "level<N>" in the flags menu; null when absent.
-    engine::Node* getFlag(int level) const;
-    // The template each built flag came from, by level.
-    const std::string& getFlagTemplateUsed(int level) const;
-
-    bool isEditing() const { return editing_; }
-    void setEditing(bool editing);
-    // Editing: picks the point nearest a map position within the pick distance.
-    bool pickPoint(const engine::Vec2& mapPosition);
-    void dragPickedTo(const engine::Vec2& mapPosition);
-    // Writes the locations back into the game's own map description, when this
-    // map was read from it and it may be written; false (and a log line) otherwise.
-    bool releasePicked();
+    engine::Node* getMap() const { return map_.get(); }
+    // The file the map description was read from; empty when none was.
+    const std::string& getReadFrom() const { return readFrom_; }
 
     void keyReleased(engine::KeyCode key);
 
@@ -76,37 +61,27 @@ protected:
 
 private:
     void wrapMapInScroller();
-    void buildFlag(int level, size_t index, const MapLocation& location, bool additional, int levelPassed);
-    void buildPath(int level, bool bright, bool animated);
     void storeScrollPosition();
     void showLackOfCurrency(int missing);
     void pushDialog(engine::Layer* layer, bool exclusive);
     void pushDescription(const std::string& path);
     void showSwitchState(engine::Node* parent, const std::string& itemPath, bool on);
     void grantAllLevels(bool hard);
-    void drawEditorMarks();
     engine::Vec2 toMapSpace(const engine::Vec2& world) const;
-    MapLocation* locationOfPicked();
 
     std::vector<MapLocation> locations_;
     std::vector<MapLocation> additional_;
     unsigned playable_ = 0;
     bool playableGiven_ = false;
-    // The file the map description was read from; empty when none was.
     std::string readFrom_;
 
     engine::IntrusivePtr<engine::Node> map_;
     engine::IntrusivePtr<Scroller> scroller_;
-    engine::IntrusivePtr<ScrollMenu> flags_;
-    engine::IntrusivePtr<engine::Node> editorMarks_;
-    std::vector<engine::IntrusivePtr<engine::Sprite>> dots_;
-    std::vector<std::pair<int, std::string>> templatesUsed_;
+    MapFlags flags_{*this};
+    MapEditor editor_{*this};
 
-    bool editing_ = false;
     // Set by the clear of all progress: this layer writes nothing more into the store.
     bool progressCleared_ = false;
-    // The dragged point: list (0 campaign, 1 additional), index, which point (0 pos, 1 controlA, 2 controlB).
-    int pickedList_ = -1, pickedIndex_ = -1, pickedPoint_ = -1;
 
     engine::IntrusivePtr<engine::EventListenerTouchAllAtOnce> touchListener_;
     engine::IntrusivePtr<engine::EventListenerKeyboard> keyListener_;

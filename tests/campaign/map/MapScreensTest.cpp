@@ -40,16 +40,16 @@ class MapScreensTest : public CampaignFixture {};
 
 TEST_F(MapScreensTest, FreshStoreOpensOnlyLevelZeroAndStartsAtTheKeptDefaultView) {
     openMap();
-    EXPECT_EQ(map()->getFlagTemplateUsed(0), "ini/mapscene/flag0.xml");
-    EXPECT_EQ(map()->getFlagTemplateUsed(1), "ini/mapscene/flag0_nonactive.xml");
-    EXPECT_EQ(map()->getFlagTemplateUsed(2), "ini/mapscene/flag0_nonactive.xml");
-    EXPECT_EQ(map()->getFlagTemplateUsed(100), "ini/mapscene/flag0_nonactive.xml");
+    EXPECT_EQ(map()->flags().getFlagTemplateUsed(0), "ini/mapscene/flag0.xml");
+    EXPECT_EQ(map()->flags().getFlagTemplateUsed(1), "ini/mapscene/flag0_nonactive.xml");
+    EXPECT_EQ(map()->flags().getFlagTemplateUsed(2), "ini/mapscene/flag0_nonactive.xml");
+    EXPECT_EQ(map()->flags().getFlagTemplateUsed(100), "ini/mapscene/flag0_nonactive.xml");
     EXPECT_EQ(map()->getScroller()->getTargetPosition(), engine::Vec2(-730, 0));
     EXPECT_FLOAT_EQ(map()->getScroller()->getTargetScale(), 1);
-    ASSERT_NE(map()->getFlag(0), nullptr);
-    EXPECT_EQ(visibleStars(map()->getFlag(0)), 0);
+    ASSERT_NE(map()->flags().getFlag(0), nullptr);
+    EXPECT_EQ(visibleStars(map()->flags().getFlag(0)), 0);
     // The flags are named for scripts.
-    EXPECT_NE(map()->getFlagsMenu()->getItemByName("level2"), nullptr);
+    EXPECT_NE(map()->flags().menu()->getItemByName("level2"), nullptr);
 }
 
 TEST_F(MapScreensTest, NewlyOpenedFlagShowsWithinHalfASecondAndStaysShown) {
@@ -58,7 +58,7 @@ TEST_F(MapScreensTest, NewlyOpenedFlagShowsWithinHalfASecondAndStaysShown) {
     ASSERT_TRUE(real);
     write("ini/mapscene/flag0.xml", std::string(std::istreambuf_iterator<char>(real), {}));
     openMap();
-    engine::Node* flag = map()->getFlag(0);
+    engine::Node* flag = map()->flags().getFlag(0);
     ASSERT_NE(flag, nullptr);
     float smallest = 10;
     for (int frame = 1; frame <= 60 * 3; ++frame) {
@@ -78,11 +78,11 @@ TEST_F(MapScreensTest, FlagTemplateAndStarMacrosFollowTheStars) {
     store.setLevelStars(1, 0, 2);
     store.setInt(progress::kLevelPassed, 2);
     openMap();
-    EXPECT_EQ(map()->getFlagTemplateUsed(0), "ini/mapscene/flag2.xml");
-    EXPECT_EQ(visibleStars(map()->getFlag(0)), 4);
-    EXPECT_EQ(map()->getFlagTemplateUsed(1), "ini/mapscene/flag1.xml");
-    EXPECT_EQ(visibleStars(map()->getFlag(1)), 2);
-    EXPECT_EQ(map()->getFlagTemplateUsed(2), "ini/mapscene/flag0.xml");
+    EXPECT_EQ(map()->flags().getFlagTemplateUsed(0), "ini/mapscene/flag2.xml");
+    EXPECT_EQ(visibleStars(map()->flags().getFlag(0)), 4);
+    EXPECT_EQ(map()->flags().getFlagTemplateUsed(1), "ini/mapscene/flag1.xml");
+    EXPECT_EQ(visibleStars(map()->flags().getFlag(1)), 2);
+    EXPECT_EQ(map()->flags().getFlagTemplateUsed(2), "ini/mapscene/flag0.xml");
     // The macros are gone once the flags are built.
     EXPECT_FALSE(xmlLoader::macros::has("star_visible1"));
     EXPECT_FALSE(xmlLoader::macros::has("flag_position"));
@@ -92,7 +92,7 @@ TEST_F(MapScreensTest, AdditionalLevelWaitsForItsDependence) {
     for (int passed : {3, 4}) {
         UserData::shared().setInt(progress::kLevelPassed, passed);
         openMap();
-        EXPECT_EQ(map()->getFlagTemplateUsed(100),
+        EXPECT_EQ(map()->flags().getFlagTemplateUsed(100),
                   passed < 4 ? "ini/mapscene/flag0_nonactive.xml" : "ini/mapscene/flag3_bonus.xml")
             << "level_passed " << passed;
     }
@@ -153,7 +153,7 @@ TEST_F(MapScreensTest, TooFewTicketsOpenTheLackOfCurrencyDialog) {
     auto* dialog = dynamic_cast<DialogConfirm*>(topLayer());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getDialogName(), "dialog_lackscores");
-    EXPECT_FALSE(map()->getFlagsMenu()->isEnabled());
+    EXPECT_FALSE(map()->flags().menu()->isEnabled());
 }
 
 TEST_F(MapScreensTest, LockedAndUnbuiltFlagsOpenTheLockedDialog) {
@@ -202,12 +202,12 @@ TEST_F(MapScreensTest, TouchEndKeepsTheViewAndClosingADialogGivesTheFlagsBack) {
     EXPECT_NE(map()->getScroller()->getTargetPosition().x, -730.f);
 
     map()->pressLevel(0, false, false);
-    EXPECT_FALSE(map()->getFlagsMenu()->isEnabled());
+    EXPECT_FALSE(map()->flags().menu()->isEnabled());
     auto* dialog = dynamic_cast<LayerExt*>(topLayer());
     ASSERT_NE(dialog, nullptr);
     dialog->disappearance(true);
     director->mainLoop(1.0f / 60);
-    EXPECT_TRUE(map()->getFlagsMenu()->isEnabled());
+    EXPECT_TRUE(map()->flags().menu()->isEnabled());
 }
 
 TEST_F(MapScreensTest, ClearingTheProgressLeavesNoViewOfTheOldMapInTheStore) {
@@ -258,10 +258,10 @@ struct OrdinaryUser {
 
 TEST_F(MapScreensTest, EditingWritesTheMovedFlagIntoTheGamesOwnMapDescription) {
     openMap();
-    map()->setEditing(true);
-    ASSERT_TRUE(map()->pickPoint({100, 100}));
-    map()->dragPickedTo({120, 130});
-    EXPECT_TRUE(map()->releasePicked());
+    map()->editor().setEditing(true);
+    ASSERT_TRUE(map()->editor().pickPoint({100, 100}));
+    map()->editor().dragPickedTo({120, 130});
+    EXPECT_TRUE(map()->editor().releasePicked());
     pugi::xml_document doc;
     const auto file = std::filesystem::path(engine::FileUtils::getInstance()->getResourceRoot()) / MapLayer::kDescription;
     ASSERT_TRUE(doc.load_file(file.c_str()));
@@ -282,14 +282,14 @@ TEST_F(MapScreensTest, EditingAMapInAFolderThatCannotBeWrittenWritesNothingAndSa
     std::filesystem::permissions(folder, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                                              std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
-    map()->setEditing(true);
-    ASSERT_TRUE(map()->pickPoint({100, 100}));
-    map()->dragPickedTo({120, 130});
+    map()->editor().setEditing(true);
+    ASSERT_TRUE(map()->editor().pickPoint({100, 100}));
+    map()->editor().dragPickedTo({120, 130});
     bool written = true, ordinary = false;
     {
         OrdinaryUser user;
         ordinary = ::geteuid() != 0;
-        if (ordinary) written = map()->releasePicked();
+        if (ordinary) written = map()->editor().releasePicked();
     }
     std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     engine::setLogSink({});
@@ -311,10 +311,10 @@ TEST_F(MapScreensTest, EditingAMapReadFromAnotherSearchFolderWritesNeitherFile) 
     write(std::string("en/") + MapLayer::kDescription, own);
     engine::FileUtils::getInstance()->setSearchPaths({"en", ""});
     openMap();
-    map()->setEditing(true);
-    ASSERT_TRUE(map()->pickPoint({100, 100}));
-    map()->dragPickedTo({120, 130});
-    EXPECT_FALSE(map()->releasePicked());
+    map()->editor().setEditing(true);
+    ASSERT_TRUE(map()->editor().pickPoint({100, 100}));
+    map()->editor().dragPickedTo({120, 130});
+    EXPECT_FALSE(map()->editor().releasePicked());
     EXPECT_EQ(fileText(root / MapLayer::kDescription), own);
     EXPECT_EQ(fileText(root / "en" / MapLayer::kDescription), own);
 }
@@ -334,8 +334,8 @@ TEST_F(MapScreensTest, MissingDescriptionsStillGiveAUsableScreenAndSayWhichFile)
     const std::filesystem::path root = engine::FileUtils::getInstance()->getResourceRoot();
     std::filesystem::remove(root / "ini/mapscene/flag0_nonactive.xml");
     openMap();
-    EXPECT_NE(map()->getFlag(0), nullptr);
-    EXPECT_EQ(map()->getFlag(1), nullptr);
+    EXPECT_NE(map()->flags().getFlag(0), nullptr);
+    EXPECT_EQ(map()->flags().getFlag(1), nullptr);
     EXPECT_TRUE(saidSomethingAbout("flag0_nonactive.xml"));
 
     std::filesystem::remove(root / "ini/mapscene/layer.xml");
@@ -376,7 +376,7 @@ TEST_F(MapScreensTest, MissingDescriptionsStillGiveAUsableScreenAndSayWhichFile)
     auto* button = dynamic_cast<mlMenuItem*>(getNodeByPath(shown->getMapLayer(), "menu/shop"));
     ASSERT_NE(button, nullptr);
     EXPECT_NE(button->getNormalImage(), nullptr);
-    auto* flag = dynamic_cast<mlMenuItem*>(shown->getMapLayer()->getFlag(0));
+    auto* flag = dynamic_cast<mlMenuItem*>(shown->getMapLayer()->flags().getFlag(0));
     ASSERT_NE(flag, nullptr);
     EXPECT_NE(flag->getNormalImage(), nullptr);
     EXPECT_FALSE(saidSomethingAbout("button_normal.png"));
