@@ -61,7 +61,7 @@ TEST_F(MapCheckTest, ReportsEachMistakeOnceWithFileAndLine) {
         {"ini/maps/map2.xml", 22, "wave [2] unit file not found [ini/units/troll.xml]"},
         {"ini/maps/map2.xml", 23, "wave [3] template not found [ini/waves/missing.xml]"},
         {"ini/maps/map2.xml", 24, "wave [4] unit file not found [ini/units/orc.xml] (from ini/waves/pack.xml)"},
-        {"ini/maps/map2.xml", 25, "wave [5] routeindex [2] is not a route position (2 routes)"},
+        {"ini/maps/map2.xml", 25, "wave [5] routeindex [2] is not a route position (2 routes): no wave icon shows"},
         {"ini/maps/map2.xml", 28, "level unit file not found [ini/units/gargoyle.xml]"},
         {"ini/maps/map2.xml", 29, "level unit [statue] routeindex [5] matches no route"},
         {"ini/maps/map3_d.xml", 1, "missing element [routes]"},
@@ -69,6 +69,7 @@ TEST_F(MapCheckTest, ReportsEachMistakeOnceWithFileAndLine) {
         {"ini/maps/map3_d.xml", 1, "missing element [waves]"},
         // map4 has no picture: the design size bounds it.
         {"ini/maps/map4.xml", 3, "tower place [0] at (1400, 20) is outside the map (1366x768)"},
+        {"ini/maps/map4.xml", 4, "no wave in [waves]"},
         {"ini/towers.xml", 4, "tower [free] has no cost list"},
         {"ini/towers.xml", 5, "tower [typo] has a bad number in its cost list [6o]"},
         {"ini/towers.xml", 6, "tower [ghost] level file not found [ini/units/towers/ghost1.xml]"},
@@ -95,9 +96,10 @@ TEST_F(MapCheckTest, PackedMapCopiesAreCheckedAsMaps) {
     ASSERT_TRUE(writePackedDocument((packed / "dat/maps.dat").string(), "ini/maps/map5.xml", doc));
     engine::FileUtils::getInstance()->setResourceRoot(packed.string());
     auto problems = xmlcheck::checkResourceTree(packed.string());
-    ASSERT_EQ(problems.size(), 1u) << listed(problems);
+    ASSERT_EQ(problems.size(), 2u) << listed(problems);
     EXPECT_EQ(problems[0].file, "dat/maps.dat (ini/maps/map5.xml)");
-    EXPECT_EQ(problems[0].message, "missing element [waves]");
+    EXPECT_EQ(problems[0].message, "no route in [routes]");
+    EXPECT_EQ(problems[1].message, "missing element [waves]");
 }
 
 TEST(MapFileLevel, OnlyLevelMapsCount) {
