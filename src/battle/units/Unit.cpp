@@ -205,7 +205,10 @@ bool Unit::setProperty(int id, const std::string& value) {
         for (const std::string& part : split(value, ','))
             if (!trimmed(part).empty()) allowedLayers_.push_back(layerFromName(part));
         return true;
-    case kPropBullet: bulletFile_ = value; return true;
+    case kPropBullet:
+        // The file is the description's to name: it stays inside the resources.
+        if (xmlLoader::allowResourcePath(value)) bulletFile_ = value;
+        return true;
     case kPropAdditionalZ: additionalZOrder_ = xmlnumbers::integerText(value, additionalZOrder_, named("additionalZorder"), at); return true;
     case kPropPushEvent: {
         FiniteState::Event* event = eventByName(value);
