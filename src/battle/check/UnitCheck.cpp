@@ -91,6 +91,8 @@ bool checkUnit(const std::string& path, const std::string& text, std::vector<xml
     else if (!bullet.empty() && bullet.find("##") == std::string::npos && !descriptionExists(bullet))
         report(root, "bullet file not found [" + bullet + "]");
 
+    xmlcheck::checkNodeParts(path, text, root, out);
+
     pugi::xml_node machine = root.child("machine_unit");
     if (!machine) {
         report(root, "unit without machine_unit");
