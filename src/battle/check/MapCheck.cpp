@@ -53,9 +53,11 @@ size_t elementCount(const pugi::xml_node& list) {
 
 std::string unitFile(const std::string& name) { return "ini/units/" + name + ".xml"; }
 
+std::string mapImage(int number) { return "images/maps/map" + std::to_string(number) + ".jpg"; }
+
 // The size of the background picture the battle shows for map `number`.
 engine::Size mapImageSize(int number) {
-    const std::string path = "images/maps/map" + std::to_string(number) + ".jpg";
+    const std::string path = mapImage(number);
     auto bytes = engine::FileUtils::getInstance()->getStringFromFile(path);
     if (!bytes || bytes->empty() || bytes->size() > static_cast<size_t>(INT_MAX)) return kDesignSize;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
@@ -89,7 +91,10 @@ public:
 
         checkRoutes(routes);
         pugi::xml_attribute index = root.attribute("index");
-        checkTowerPlaces(places, mapImageSize(index ? numbertext::integer(index.value()).value : level));
+        const int picture = index ? numbertext::integer(index.value()).value : level;
+        if (picture >= 0 && !engine::FileUtils::getInstance()->isFileExist(mapImage(picture)))
+            report(root, "map picture not found [" + mapImage(picture) + "]");
+        checkTowerPlaces(places, mapImageSize(picture));
         checkExcludes(root);
         // Without a routes element every route position would be reported again.
         const bool checkPositions = static_cast<bool>(routes);

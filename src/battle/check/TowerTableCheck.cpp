@@ -3,6 +3,9 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <string_view>
 
 #include "battle/common/ContentRanges.h"
 #include "battle/common/DescriptionChain.h"
@@ -31,6 +34,20 @@ void forEachTower(const pugi::xml_node& root, Visit visit) {
         if (element.type() == pugi::node_element && element.attribute("name")) visit(element);
 }
 
+// The towers the battle's build ring offers: the items of its menu (and their "_un" twins).
+constexpr const char* kBuildRing = "ini/gamescene/menucreatetower.xml";
+
+std::optional<std::set<std::string>> buildRingItems() {
+    pugi::xml_document doc;
+    if (!descriptionExists(kBuildRing) || !xmlLoader::readDescription(kBuildRing, doc, ReadNotes::quiet)) return std::nullopt;
+    std::set<std::string> names;
+    pugi::xml_node menu = doc.find_node([](const pugi::xml_node& n) {
+        return std::string_view(n.name()) == "node" && std::string_view(n.attribute("name").value()) == "menu";
+    });
+    for (pugi::xml_node item : menu.child("children").children("node")) names.insert(item.attribute("name").value());
+    return names;
+}
+
 } // namespace
 
 void checkTowerTable(const std::string& file, const std::string& text, std::vector<xmlcheck::Problem>& out) {
@@ -39,8 +56,13 @@ void checkTowerTable(const std::string& file, const std::string& text, std::vect
     auto report = [&](const pugi::xml_node& at, const std::string& message) {
         out.push_back({file, xmlcheck::lineOf(text, at.offset_debug()), message});
     };
+    const std::optional<std::set<std::string>> ring = buildRingItems();
     forEachTower(doc.document_element(), [&](const pugi::xml_node& element) {
         const std::string name = element.attribute("name").value();
+        const bool offered = element.child("availabledForBuild").attribute("value").as_bool(false);
+        if (offered && ring && (!ring->count(name) || !ring->count(name + "_un")))
+            report(element, "tower [" + name + "] is offered for building but the build ring (" + kBuildRing +
+                                ") has no item [" + (ring->count(name) ? name + "_un" : name) + "]");
         pugi::xml_node costElement = element.child("cost");
         std::string badPart;
         const std::vector<int> costs = mlTowersInfo::parseCosts(costElement.text().get(), &badPart);

@@ -67,7 +67,9 @@ TEST_F(MapCheckTest, ReportsEachMistakeOnceWithFileAndLine) {
         {"ini/maps/map3_d.xml", 1, "missing element [routes]"},
         {"ini/maps/map3_d.xml", 1, "missing element [towerplaces]"},
         {"ini/maps/map3_d.xml", 1, "missing element [waves]"},
+        {"ini/maps/map3_d.xml", 1, "map picture not found [images/maps/map3.jpg]"},
         // map4 has no picture: the design size bounds it.
+        {"ini/maps/map4.xml", 1, "map picture not found [images/maps/map4.jpg]"},
         {"ini/maps/map4.xml", 3, "tower place [0] at (1400, 20) is outside the map (1366x768)"},
         {"ini/maps/map4.xml", 4, "no wave in [waves]"},
         {"ini/towers.xml", 4, "tower [free] has no cost list"},
@@ -96,10 +98,11 @@ TEST_F(MapCheckTest, PackedMapCopiesAreCheckedAsMaps) {
     ASSERT_TRUE(writePackedDocument((packed / "dat/maps.dat").string(), "ini/maps/map5.xml", doc));
     engine::FileUtils::getInstance()->setResourceRoot(packed.string());
     auto problems = xmlcheck::checkResourceTree(packed.string());
-    ASSERT_EQ(problems.size(), 2u) << listed(problems);
+    ASSERT_EQ(problems.size(), 3u) << listed(problems);
     EXPECT_EQ(problems[0].file, "dat/maps.dat (ini/maps/map5.xml)");
     EXPECT_EQ(problems[0].message, "no route in [routes]");
     EXPECT_EQ(problems[1].message, "missing element [waves]");
+    EXPECT_EQ(problems[2].message, "map picture not found [images/maps/map5.jpg]");
 }
 
 TEST(MapFileLevel, OnlyLevelMapsCount) {
