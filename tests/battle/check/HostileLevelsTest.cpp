@@ -87,9 +87,28 @@ protected:
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
-    void writeLevel(const std::string& text) {
-        std::ofstream(root_ / "ini/maps/map5.xml", std::ios::binary | std::ios::trunc) << text;
+    void writeLevel(const std::string& text) { writeFile("ini/maps/map5.xml", text); }
+    // Replaces a linked file by one of our own, unlinking the folders on its way.
+    void writeFile(const std::string& relative, const std::string& text) {
+        fs::path folder = root_;
+        const fs::path path(relative);
+        for (auto part = path.begin(); std::next(part) != path.end(); ++part) {
+            folder /= *part;
+            if (!fs::is_symlink(folder)) continue;
+            const fs::path target = fs::read_symlink(folder);
+            fs::remove(folder);
+            fs::create_directory(folder);
+            for (const auto& entry : fs::directory_iterator(target)) {
+                if (entry.is_directory()) fs::create_directory_symlink(entry.path(), folder / entry.path().filename());
+                else fs::create_symlink(entry.path(), folder / entry.path().filename());
+            }
+        }
+        fs::remove(root_ / relative);
+        std::ofstream(root_ / relative, std::ios::binary | std::ios::trunc) << text;
         engine::FileUtils::getInstance()->purgeCachedEntries();
+    }
+    std::string shipped(const std::string& relative) const {
+        return readFile(fs::path(VELMARCH_SOURCE_RESOURCES) / relative);
     }
 
     fs::path root_;
@@ -158,6 +177,54 @@ TEST_F(HostileLevelsTest, TheCheckerReportsThemTheGameRefusesOrEndsThemTheSimula
         EXPECT_EQ(status, c.refused ? 2 : 0) << "2: refused, 0: the level ended; never 1 (unfinished)\n" << readFile(output);
         if (!c.refused) EXPECT_EQ(readFile(output).find("kill gold      -"), std::string::npos) << readFile(output);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+    }
+}
+
+// What the game refuses or lacks outside level files is reported too, with its line.
+TEST_F(HostileLevelsTest, TheCheckerReportsWhatTheGameRefusesOrLacksInOtherFiles) {
+    const std::string layer = shipped("ini/layers/blocklayer.xml");
+    const std::string tower = shipped("ini/units/towers/archer1.xml");
+    const std::string table = shipped("ini/towers.xml");
+    const std::string ring = shipped("ini/gamescene/menucreatetower.xml");
+    struct Case {
+        const char* label;
+        std::string file, text, marker, message;
+    };
+    const std::vector<Case> cases = {
+        {"a root node with no type: unknown property", "ini/layers/blocklayer.xml",
+         replaced(layer, "<node name=\"blocklayer\"", "<node name=\"blocklayer\" bogus=\"1\""), "bogus=",
+         "unknown property [bogus]"},
+        {"a root node with no type: an outside path", "ini/layers/blocklayer.xml",
+         replaced(layer, "<node name=\"blocklayer\"", "<node name=\"blocklayer\" image=\"/etc/hostname\""),
+         "/etc/hostname", "path outside the resources [/etc/hostname]"},
+        {"a frame of an atlas nobody has", "ini/layers/blocklayer.xml",
+         replaced(layer, "images/blocklayer/waiting.png", "nosuchatlas::x.png"), "nosuchatlas::",
+         "atlas [images/nosuchatlas.plist] of frame [nosuchatlas::x.png] not found"},
+        {"a frame its atlas lacks, in a unit", "ini/units/towers/archer1.xml",
+         replaced(tower, "towers::archer1/top_0.png", "towers::archer1/nosuch.png"), "archer1/nosuch.png",
+         "frame not found [towers::archer1/nosuch.png] in atlas [images/towers.plist]"},
+        {"a negative price", "ini/towers.xml", replaced(table, "<cost>", "<cost>-50,"), "<cost>-50",
+         "cost [-50] is outside 0..1000000, read as 0"},
+        {"a tower the build ring lacks", "ini/gamescene/menucreatetower.xml",
+         replaced(ring, "name=\"archer_un\"", "name=\"archer_gone\""), "", "is offered for building but the build ring"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        writeFile(c.file, c.text);
+        const bool ringCase = c.file == "ini/gamescene/menucreatetower.xml";
+        const std::string reportedIn = ringCase ? "ini/towers.xml" : c.file;
+        const int line = ringCase ? -1 : lineOf(c.text, c.marker);
+        const auto problems = xmlcheck::checkDescription(reportedIn);
+        bool reported = false;
+        std::string all;
+        for (const auto& p : problems) {
+            all += p.file + ":" + std::to_string(p.line) + ": " + p.message + "\n";
+            reported = reported || (p.file == reportedIn && (line < 0 || p.line == line) &&
+                                    p.message.find(c.message) != std::string::npos);
+        }
+        EXPECT_TRUE(reported) << "expected line " << line << ": " << c.message << "\n" << all;
     }
 }
 
