@@ -40,6 +40,14 @@ double waveTime() {
     return total;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// A battle under the sanitizers plays some twenty times slower: two seeds a mode
+// walk the same code; the twenty are judged in the plain build.
+constexpr uint32_t kSeeds = 2;
+#else
+constexpr uint32_t kSeeds = 20;
+#endif
+
 class ShippedLevelEnds : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
@@ -67,7 +75,7 @@ private:
 TEST_P(ShippedLevelEnds, InBothModesOverTwentySeeds) {
     const int level = GetParam();
     for (int mode : {0, 1}) {
-        for (uint32_t seed = 1; seed <= 20; ++seed) {
+        for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
             SCOPED_TRACE("level " + std::to_string(level) + (mode ? " hard" : " normal") + ", seed " + std::to_string(seed));
             battle::BattleRunner::resetBattleServices();
             battle::BattleRunOptions options;
