@@ -8,6 +8,7 @@
 #include "battle/check/MapCheck.h"
 #include "battle/check/NumberCheck.h"
 #include "battle/check/UnitCheck.h"
+#include "campaign/gear/GearTableCheck.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "ml/xml/DescriptionCheck.h"
@@ -23,7 +24,8 @@ void usage(FILE* out) {
                "and reports XML errors, unknown types, properties, actions and event types,\n"
                "and templates, images, atlas frames (alias::frame), fonts and sounds that\n"
                "cannot be found; for level maps and the tower\n"
-               "table also routes, tower places, waves, level units and tower level files.\n"
+               "table also routes, tower places, waves, level units and tower level files,\n"
+               "and for the gear table its level tables and random-award weights.\n"
                "Exits 1 when anything is wrong, 2 on bad arguments.\n"
                "\n"
                "  --resources DIR   the content folder (default: Resources beside the program,\n"
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
     battle::registerNumberChecks();
     battle::registerUnitChecks();
     battle::registerMapChecks();
+    gear::registerGearTableCheck();
 
     auto start = std::chrono::steady_clock::now();
     int files = 0;

@@ -12,6 +12,7 @@
 #include "Campaign.h"
 #include "battle/headless/BattleRunner.h"
 #include "battle/board/GameBoard.h"
+#include "campaign/gear/GearServices.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "shell/Entry.h"
@@ -52,7 +53,8 @@ void usage(FILE* out) {
                "  --resources DIR   the content folder (default: Resources beside the program,\n"
                "                    or the source tree's)\n"
                "  --save-dir DIR    folder of the store (default: a temporary folder, removed\n"
-               "                    afterwards, so the player's save is never touched)\n"
+               "                    afterwards, so the player's save is never touched); its\n"
+               "                    gear attached to tower types makes those towers stronger\n"
                "  --max-seconds S   battle time after which the level is given up (default 3600)\n"
                "  --verbose         show the game's log\n"
                "\n"
@@ -207,6 +209,8 @@ int main(int argc, char** argv) {
     });
     shell::registerGameTypes();
     battle::BattleRunner::resetBattleServices();
+    // Towers fight with the gear the save attaches to them.
+    gear::installGear();
 
     int status = 0;
     if (campaign) {
@@ -260,6 +264,8 @@ int main(int argc, char** argv) {
             std::printf("kill gold      %d\n", r.killGold);
             std::printf("invested gold  %d\n", r.investedGold);
             std::printf("waves          %d / %d\n", report.wave, report.totalWaves);
+            for (const auto& [tower, damage] : report.towerDamage)
+                std::printf("damage %-8s%.0f\n", tower.c_str(), damage);
             std::printf("simulated      %.2f s (%lld steps)\n", report.simulatedSeconds, report.steps);
             std::printf("wall time      %.3f s (processor %.3f s)\n", report.wallSeconds, report.cpuSeconds);
             status = report.finished ? 0 : 1;
