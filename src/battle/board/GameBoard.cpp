@@ -427,7 +427,8 @@ void GameBoard::finishLevel() {
 }
 
 void GameBoard::recordDamage(Unit* attacker, float amount) {
-    if (attacker && attacker->kind() == Unit::kTower) towerDamage_[attacker->getName()] += amount;
+    if (!attacker || attacker->kind() != Unit::kTower) return;
+    towerDamage_[attacker->typeName().empty() ? attacker->getName() : attacker->typeName()] += amount;
 }
 
 void GameBoard::clear() {
