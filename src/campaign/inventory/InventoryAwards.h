@@ -2,7 +2,7 @@
 // The level end's gear hand-out answered by the inventory: random gear from
 // the gear table, the inventory's free places, the items kept, and the
 // expansion request when they do not fit.
-#include "battlescene/GearAwards.h"
+#include "battlescene/levelend/GearAwards.h"
 
 namespace inventory {
 

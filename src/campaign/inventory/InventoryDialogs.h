@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "campaign/DialogConfirm.h"
+#include "campaign/dialogs/DialogConfirm.h"
 
 namespace inventory {
 

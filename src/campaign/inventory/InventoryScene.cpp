@@ -1,6 +1,6 @@
 #include "campaign/inventory/InventoryScene.h"
 
-#include "battlescene/ScoreLayer.h"
+#include "battlescene/hud/ScoreLayer.h"
 #include "campaign/inventory/InventoryLayer.h"
 #include "engine/Log.h"
 #include "ml/resources/ImageManager.h"
