@@ -18,10 +18,8 @@ std::pair<std::string, int> InventoryAwards::randomGear() {
 
 int InventoryAwards::freeSlots() const { return InventoryGear::shared().freeSlots(); }
 
-bool InventoryAwards::holds(const std::string& name) const {
-    for (const auto& item : InventoryGear::shared().items())
-        if (item->name == name && item->isIdle() && item->isFree()) return true;
-    return false;
+bool InventoryAwards::holds(const std::string& name, int level) const {
+    return level > 0 && InventoryGear::shared().hasStackable(name, static_cast<unsigned>(level));
 }
 
 void InventoryAwards::add(const std::string& name, int level) {

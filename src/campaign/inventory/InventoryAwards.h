@@ -10,7 +10,7 @@ class InventoryAwards : public battlescene::GearAwards {
 public:
     std::pair<std::string, int> randomGear() override;
     int freeSlots() const override;
-    bool holds(const std::string& name) const override;
+    bool holds(const std::string& name, int level) const override;
     void add(const std::string& name, int level) override;
     void askExpansion(std::function<void(int answer)> answered) override;
 };

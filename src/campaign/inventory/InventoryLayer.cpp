@@ -128,6 +128,7 @@ void InventoryLayer::refresh() {
             if (engine::Node* mark = entry->getChildByName("selected"))
                 mark->setVisible(selected_ && static_cast<GearIcon*>(entry.get())->item() == selected_.get());
     }
+    if (engine::Node* hint = getChildByName("emptyhint")) hint->setVisible(groups.empty());
     if (auto* counter = dynamic_cast<engine::Label*>(getNodeByPath(this, "inventorycounter/value")))
         counter->setString(std::to_string(inventory.usedSlots()) + "/" + std::to_string(inventory.capacity()));
     if (details_ && !tower_.empty()) details_->show(tower_, selected_.get());
@@ -135,7 +136,11 @@ void InventoryLayer::refresh() {
 }
 
 void InventoryLayer::setCostLabel(const std::string& path, unsigned cost) {
-    if (auto* label = dynamic_cast<engine::Label*>(getNodeByPath(this, path))) label->setString("@" + std::to_string(cost));
+    auto* label = dynamic_cast<engine::Label*>(getNodeByPath(this, path));
+    if (!label) return;
+    label->setString("@" + std::to_string(cost));
+    // A price means something only for a chosen stack.
+    label->setVisible(selected_ != nullptr);
 }
 
 void InventoryLayer::refreshButtons() {

@@ -28,7 +28,7 @@ std::string plainNumber(double value) {
 UnitDetails* UnitDetails::create() { return finishCreate(new UnitDetails()); }
 
 std::string UnitDetails::statText(float factor) {
-    const double tenths = std::trunc(static_cast<double>(factor) * 1000.0 + 1e-6) / 10.0;
+    const double tenths = std::trunc(static_cast<double>(factor) * 1000.0 + 0.01) / 10.0;  // 1.65f is 1.6499999...
     std::ostringstream out;
     out.setf(std::ios::fixed);
     out.precision(1);

@@ -531,6 +531,13 @@ def _():
     return c
 
 
+@frame("common/gear_empty.png")
+def _():
+    c = Canvas(56, 56)  # an empty socket: no gear in this tile
+    c.shape(c.ring(28, 28, 22, 16), P.shade(P.UI_WOOD, 0.8), width=1.5, grad=-0.2)
+    return c
+
+
 def burst(c, colour):
     c.glow(c.star(28, 28, 24, 11, points=8, turn=-90), colour, 3, 120)
     c.shape(c.star(28, 28, 24, 11, points=8, turn=-90), colour, shadow=True, grad=0.35)
@@ -573,6 +580,20 @@ for _tier, (_face, _rim) in TIERS.items():
             c.shape(c.ellipse(x - 3, 2, x + 3, 8), face, width=1)
         return c
     FRAMES["inventory/gear/tier%d.png" % _tier] = _tile
+
+
+def board(w, h):
+    # A parchment board in a thin wooden frame, at its real size (the garage's two halves).
+    c = Canvas(w, h)
+    c.shape(c.rrect(2, 2, w - 2, h - 2, 18), P.UI_WOOD, shadow=True, grad=0.25, texture=grain(50, 12, (4, 1)))
+    c.shape(c.rrect(12, 12, w - 12, h - 12, 10), P.PARCHMENT, width=1.5, grad=-0.08, texture=grain(51, 7, (2, 2)))
+    for x, y in ((14, 14), (w - 14, 14), (14, h - 14), (w - 14, h - 14)):
+        c.shape(c.ellipse(x - 6, y - 6, x + 6, y + 6), P.GOLD, width=1)
+    return c
+
+
+FRAMES["inventory/board_gear.png"] = lambda: board(520, 640)
+FRAMES["inventory/board_unit.png"] = lambda: board(460, 640)
 
 
 @frame("inventory/gear/selected.png")
