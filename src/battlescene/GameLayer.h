@@ -61,6 +61,9 @@ public:
     engine::Node* interfaceNode() const { return interface_.get(); }
     engine::Menu* battleMenu() const { return battleMenu_.get(); }
     HeroIcon* heroIcon() const { return heroIcon_.get(); }
+    // The hero button, made with the first hero (once the level is loaded, or
+    // when a hero comes later) and bound to the board's hero.
+    void createHeroIcon();
     MenuCreateTower* menuCreateTower() const { return menuCreateTower_.get(); }
     MenuTower* menuTower() const { return menuTower_.get(); }
     MenuDig* menuDig() const { return menuDig_.get(); }
@@ -128,8 +131,6 @@ protected:
     bool init() override;
 
 private:
-    // The hero button, made with the first hero and bound to the board's hero.
-    void createHeroIcon();
     void buildInterface();
     // Puts the tower menus above everything on the board (global z), or back into tree order.
     void raiseMenus(bool above);

@@ -103,6 +103,7 @@ MenuCallback InventoryLayer::get_callback_by_description(const std::string& text
     if (text == "attach") return bind(&InventoryLayer::attachSelected);
     if (text == "expand") return bind(&InventoryLayer::requestExpansion);
     if (text == "unitinfo") return bind(&InventoryLayer::showUnitInfo);
+    if (text == "gearinfo") return bind(&InventoryLayer::showGearInfo);
     return LayerExt::get_callback_by_description(text);
 }
 
@@ -155,6 +156,7 @@ void InventoryLayer::refreshButtons() {
     setCostLabel("gearbuttonsmenu/upgrade/disabled/cost", item ? table.costUpgrade(level) : 0);
     enable("sell", item && item->isIdle());
     enable("upgrade", item && item->isIdle() && selectedCount_ >= 2 && level < table.maxLevel());
+    enable("gearinfo", item != nullptr);
     enable("attach", item && item->isIdle() && !tower_.empty() && !TowerEquipment::shared().hasKind(tower_, item->name));
 }
 
@@ -304,6 +306,14 @@ void InventoryLayer::hurry(GearItem* itemIn) {
 }
 
 void InventoryLayer::requestExpansion() { inventory::askExpansion(inventory::ExpansionForm::Request); }
+
+void InventoryLayer::showGearInfo() {
+    if (!selected_) return;
+    const std::string path = "ini/unitinfo/levelaward_" + selected_->name + ".xml";
+    engine::IntrusivePtr<engine::Node> node = xmlLoader::load_node(path);
+    if (auto* layer = dynamic_cast<engine::Layer*>(node.get())) inventory::pushOnRunningScene(layer);
+    else engine::log("inventory: gear card not found [" + path + "]");
+}
 
 void InventoryLayer::showUnitInfo() {
     if (tower_.empty()) return;

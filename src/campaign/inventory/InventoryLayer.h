@@ -41,6 +41,8 @@ public:
     void hurry(GearItem* item);
     void requestExpansion();
     void showUnitInfo();
+    // The chosen stack's card ("ini/unitinfo/levelaward_" + kind + ".xml").
+    void showGearInfo();
 
     GearItem* selectedItem() const { return selected_.get(); }
     int selectedCount() const { return selectedCount_; }
