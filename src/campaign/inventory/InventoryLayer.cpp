@@ -66,7 +66,12 @@ bool InventoryLayer::init() {
     }
     if (details_)
         if (InventoryGearList* attached = details_->attachedList()) {
-            attached->setOnPick([this, watch](GearIcon* icon) { if (!watch.expired()) detach(icon->item()); });
+            // A click takes an item off; on one already leaving it offers to finish at once.
+            attached->setOnPick([this, watch](GearIcon* icon) {
+                if (watch.expired()) return;
+                if (icon->item()->isIdle()) detach(icon->item());
+                else hurry(icon->item());
+            });
             attached->setOnDrop([this, watch](GearIcon* icon, const engine::Vec2& at) {
                 if (!watch.expired()) detachDropped(icon, at);
             });

@@ -94,6 +94,18 @@ TEST_F(GearModelTest, ItemsAndAttachmentsSurviveARestart) {
     EXPECT_EQ(inventory().addGear("crit", 1)->id, 3) << "ids go on after the last one";
 }
 
+TEST_F(GearModelTest, TheProgressResetEmptiesTheInventoryAndTheEquipment) {
+    gear::installGear();
+    ASSERT_TRUE(equipment().attach("archer", inventory().addGear("power", 3)));
+    inventory().setCapacity(40);
+    UserData::shared().clearDocument();
+    gear::reloadGear();
+    EXPECT_TRUE(inventory().items().empty());
+    EXPECT_EQ(inventory().capacity(), 20);
+    EXPECT_FALSE(equipment().hasKind("archer", "power"));
+    EXPECT_EQ(inventory().addGear("rate", 1)->id, 1);
+}
+
 TEST_F(GearModelTest, ADetachmentThatEndedWhileTheGameWasClosedFreesTheItemAtLoad) {
     gear::installGear();
     GearItem* a = inventory().addGear("power", 2);
