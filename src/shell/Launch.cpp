@@ -8,6 +8,8 @@
 #include "campaign/CampaignSeams.h"
 #include "campaign/map/MapScene.h"
 #include "campaign/title/TitleLayer.h"
+#include "campaign/gear/GearServices.h"
+#include "campaign/inventory/InventoryScene.h"
 #include "engine/FileUtils.h"
 #include "ml/events/EventScene.h"
 #include "ml/resources/AudioEngine.h"
@@ -38,6 +40,11 @@ public:
 
 engine::Scene* buildScene(const std::string& name) {
     if (name == "map") return MapScene::create();
+    if (name == "inventory") {
+        InventoryScene* scene = InventoryScene::create();
+        if (scene) scene->setShadowOpacity(0);
+        return scene;
+    }
     if (name == "game0") return LevelLoadingScene::create(0, 0);
     if (name == "title") return createFirstScene();
     return nullptr;
@@ -91,6 +98,7 @@ void launchSequence(const LaunchOptions& options) {
     // The towers the progress has opened (a new player's first level needs its own
     // towers before any level has ended).
     mlTowersInfo::shared().unlockTowers();
+    gear::installGear();
     DataBase::shared();
 
     EventScene::setSceneBuilder(buildScene);

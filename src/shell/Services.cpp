@@ -6,6 +6,7 @@
 #include "battle/waves/WaveGenerator.h"
 #include "battlescene/loading/LevelParams.h"
 #include "campaign/autoplay/AutoPlayer.h"
+#include "campaign/gear/GearServices.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -25,6 +26,7 @@ void shutdownServices() {
     AutoPlayer::discardRunning();  // it holds itself and is scheduled with the director
     engine::Director::destroyInstance();
 
+    gear::shutdownGear();
     LevelParams::destroyInstance();
     WaveGenerator::destroyInstance();
     ScoreCounter::destroyInstance();

@@ -8,6 +8,7 @@
 #include "battle/check/MapCheck.h"
 #include "battle/check/NumberCheck.h"
 #include "battle/check/UnitCheck.h"
+#include "campaign/gear/GearTableCheck.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "ml/xml/DescriptionCheck.h"
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
                            "and reports XML errors, unknown types, properties, actions and event types,\n"
                            "and templates, images, atlas frames (alias::frame), fonts and sounds that\n"
                            "cannot be found; for level maps and the tower table also routes, tower\n"
-                           "places, waves, level units and tower level files.");
+                           "places, waves, level units and tower level files, and for the gear\n"
+                           "table its level tables and random-award weights.");
     cli.text("--resources", resources, "DIR",
              "the content folder (default: Resources beside the program, "
              "or where the game is installed)");
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
     battle::registerNumberChecks();
     battle::registerUnitChecks();
     battle::registerMapChecks();
+    gear::registerGearTableCheck();
 
     auto start = std::chrono::steady_clock::now();
     int files = 0;

@@ -12,6 +12,7 @@
 #include "Campaign.h"
 #include "battle/headless/BattleRunner.h"
 #include "battle/board/GameBoard.h"
+#include "campaign/gear/GearServices.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "shell/Entry.h"
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
              "or where the game is installed)");
     cli.text("--save-dir", saveDir, "DIR",
              "folder of the store (default: a temporary folder, removed "
-             "afterwards, so the player's save is never touched)");
+             "afterwards, so the player's save is never touched); the gear it "
+             "attaches to tower types makes those towers stronger");
     cli.real("--max-seconds", options.maxSeconds, 0.001, 1e7, "S",
              "battle time after which the level is given up (default 3600)");
     runCampaign.excludes(autoPlayer).excludes(build).excludes(modeOption).excludes(seed);
@@ -146,6 +148,8 @@ int main(int argc, char** argv) {
     files->setWritablePath(saveDir);
     shell::registerGameTypes();
     battle::BattleRunner::resetBattleServices();
+    // Towers fight with the gear the save attaches to them.
+    gear::installGear();
 
     int status = 0;
     if (campaign) {
@@ -198,6 +202,8 @@ int main(int argc, char** argv) {
             std::printf("kill gold      %d\n", r.killGold);
             std::printf("invested gold  %d\n", r.investedGold);
             std::printf("waves          %d / %d\n", report.wave, report.totalWaves);
+            for (const auto& [tower, damage] : report.towerDamage)
+                std::printf("damage %-8s%.0f\n", tower.c_str(), damage);
             std::printf("simulated      %.2f s (%lld steps)\n", report.simulatedSeconds, report.steps);
             std::printf("wall time      %.3f s (processor %.3f s)\n", report.wallSeconds, report.cpuSeconds);
             status = report.finished ? 0 : 1;

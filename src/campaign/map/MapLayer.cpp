@@ -1,3 +1,5 @@
+#include "campaign/gear/GearServices.h"
+#include "campaign/inventory/Garage.h"
 #include "campaign/map/MapLayer.h"
 
 
@@ -240,6 +242,7 @@ void MapLayer::resetProgress() {
     ScoreCounter& counter = ScoreCounter::shared();
     for (int currency : {1, 2, 0, 6, 4, 3}) counter.add(currency, -counter.amount(currency), true);
     mlTowersInfo::shared().unlockTowers();
+    gear::reloadGear();
     UserData::shared().save();
     engine::Director::getInstance()->replaceScene(MapScene::create());
 }
@@ -273,6 +276,7 @@ MenuCallback MapLayer::get_callback_by_description(const std::string& text) {
             });
             pushDialog(dialog, true);
         });
+    if (text == "garage") return [](engine::Ref*) { inventory::openGarage(); };
     if (text == "settings") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { pushDescription("ini/layers/settings.xml"); });
     if (text == "credits") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { pushDescription("ini/layers/credits.xml"); });
     if (text == "rateme") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { pushDialog(RateMe::create(), true); });
@@ -335,6 +339,7 @@ void MapLayer::keyReleased(engine::KeyCode key) {
         break;
     case KeyCode::F1: grantAllLevels(false); break;
     case KeyCode::F3: grantAllLevels(true); break;
+    case KeyCode::F5: inventory::addDeveloperGear(); break;
     case KeyCode::F12: ScoreCounter::shared().add(ScoreCounter::kCampaign, 9999, true); break;
     case KeyCode::A: AutoPlayer::create(kAutoPlayerTimeScale); break;
     default: break;
