@@ -60,13 +60,7 @@ int main(int argc, char** argv) {
     auto autoPlayer = cli.flag("--auto", options.autoPlayer,
                                "the automatic player builds and upgrades (random kinds and "
                                "places, from the seed) and calls waves early");
-    auto build = cli.text("--build", scriptFile, "SCRIPT",
-                          "the player's orders, one a line ('#' comments):\n"
-                          "  PLACE TOWER TIME    build TOWER on place PLACE\n"
-                          "  upgrade PLACE TIME  upgrade the tower on PLACE\n"
-                          "  sell PLACE TIME     sell it\n"
-                          "  dig PLACE TIME      open an inactive place\n"
-                          "TIME: seconds of battle time since the level was loaded");
+    auto build = cli.text("--build", scriptFile, "SCRIPT", "build, upgrade, sell and dig by the orders in SCRIPT (below)");
     auto modeOption = cli.choice("--mode", mode, {"normal", "hard"}, "the mode (default: normal)");
     auto seed = cli.whole("--seed", options.seed, 0, UINT32_MAX, "N", "seed of the battle's random draws (default 1)");
     auto runCampaign = cli.flag("--campaign", campaign,
@@ -91,7 +85,14 @@ int main(int argc, char** argv) {
              "battle time after which the level is given up (default 3600)");
     runCampaign.excludes(autoPlayer).excludes(build).excludes(modeOption).excludes(seed);
     for (auto* only : {&seedCount, &jobCount, &report, &scripts}) only->needs(runCampaign);
-    cli.footer("The log shows errors only; --verbose shows all of it.\n"
+    cli.footer("A build script has one order a line ('#' starts a comment); TIME is seconds of\n"
+               "battle time since the level was loaded:\n"
+               "  PLACE TOWER TIME    build TOWER on the place named PLACE\n"
+               "  upgrade PLACE TIME  upgrade the tower on PLACE\n"
+               "  sell PLACE TIME     sell it\n"
+               "  dig PLACE TIME      open an inactive place\n"
+               "\n"
+               "The log shows errors only; --verbose shows all of it.\n"
                "\n"
                "Exit status: 0 the level ended, 1 unfinished, 2 a wrong command line or a level\n"
                "that cannot be loaded.\n"
