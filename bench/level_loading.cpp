@@ -8,7 +8,7 @@
 // of the atlases queued, as files and as decoded pictures. With
 // VELMARCH_BENCH_TRACE set, every frame and arriving picture is timed.
 //
-//   build/bench_level_loading [resources folder] [level] [normal|hard]
+//   build/bench_level_loading [RESOURCES] [LEVEL] [normal|hard]   (--help tells more)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +29,7 @@
 #include "engine/TextureCache.h"
 #include "engine/View.h"
 #include "shell/LevelLauncher.h"
+#include "shell/cli/Parser.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -44,12 +45,18 @@ double cpuSeconds() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: bench_level_loading [resources folder] [level] [normal|hard]\n");
-        return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
-    }
-    const std::string root = argc > 1 ? argv[1] : VELMARCH_BENCH_RESOURCES;
-    const int mode = argc > 3 && std::string(argv[3]) == "hard" ? 1 : 0;
+    std::string root = VELMARCH_BENCH_RESOURCES, modeText;
+    int level = -1;
+    shell::cli::Parser cli("bench_level_loading", "bench_level_loading [RESOURCES] [LEVEL] [normal|hard]",
+                           "Times the level loading screen from its creation to the battle's first frame,\n"
+                           "with the processor time and the size of the atlases.");
+    cli.operand("RESOURCES", root, "the content folder (default: the source tree's Resources)");
+    cli.whole("LEVEL", level, 0, 9999, "", "the level (default: the one with the most enemies)");
+    cli.choice("MODE", modeText, {"normal", "hard"}, "normal (the default) or hard");
+    cli.footer("VELMARCH_BENCH_TRACE=1 in the environment times each frame and each picture as it\n"
+               "arrives.");
+    if (auto status = cli.parse(argc, argv)) return *status;
+    const int mode = modeText == "hard" ? 1 : 0;
     auto* files = engine::FileUtils::getInstance();
     files->setResourceRoot(root);
     // The loading scene counts a replay in the save: a throwaway folder takes it.
@@ -75,7 +82,6 @@ int main(int argc, char** argv) {
     director->mainLoop(1.0f / 60);
     shell::prepareBattle();
 
-    int level = argc > 2 ? std::atoi(argv[2]) : -1;
     if (level < 0) {
         int most = -1;
         for (int index = 0; index < 100; ++index) {
