@@ -150,8 +150,12 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (campaign) {
-        // The source tree: the resources' parent holds tools/sim and docs.
-        const fs::path tree = fs::path(root).parent_path();
+        // The source tree: the parent of the resources themselves (a build folder's
+        // Resources is a link to the source tree's) holds tools/sim and docs.
+        std::error_code resolved;
+        fs::path resources = fs::canonical(root, resolved);
+        if (resolved) resources = root;
+        const fs::path tree = resources.parent_path();
         sim::CampaignOptions run;
         run.seeds = seeds;
         run.jobs = jobs;
@@ -159,6 +163,11 @@ int main(int argc, char** argv) {
         run.scriptFolder = scriptFolder.empty() ? (tree / "tools" / "sim").string() : scriptFolder;
         run.reportFolder = reportFolder.empty() ? (tree / "docs").string() : reportFolder;
         run.chartScript = (fs::path(run.scriptFolder) / "chart.py").string();
+        if (!fs::is_directory(run.scriptFolder, resolved)) {
+            engine::errorLog("no reference scripts in " + run.scriptFolder +
+                             (scriptFolder.empty() ? " (beside the resources); --scripts DIR names their folder" : ""));
+            return 2;
+        }
         const sim::CampaignResult result = sim::runCampaign(run);
         std::string error;
         if (result.rows.empty()) {
