@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     for (auto& atlas : atlases) images.push_back(atlas.substr(0, atlas.size() - 6) + ".png");
     if (FileUtils::getInstance()->isFileExist(map)) images.push_back(map);
     if (images.empty()) {
-        std::fprintf(stderr, "bench_atlases: no atlases under %s/images\n", root.c_str());
+        std::fprintf(stderr, "bench_atlases: error: no atlases under %s/images\n", root.c_str());
         return 1;
     }
 
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         director->getTextureCache()->addImageAsync(images[i], [&, i](Texture* texture) {
             ++arrived;
             if (!texture) {
-                std::fprintf(stderr, "bench_atlases: %s did not load\n", images[i].c_str());
+                std::fprintf(stderr, "bench_atlases: error: %s did not load\n", images[i].c_str());
                 return;
             }
             pixels += double(texture->getPixelsWide()) * texture->getPixelsHigh();

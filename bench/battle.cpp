@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
 
     std::string pattern = (fs::temp_directory_path() / "velmarch-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
-        std::fprintf(stderr, "bench_battle: cannot make a temporary folder\n");
+        std::fprintf(stderr, "bench_battle: error: cannot make a temporary folder\n");
         return 2;
     }
     const fs::path root = pattern;
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
         battle::BattleRunner runner(options);
         std::string error;
         if (!runner.load(&error)) {
-            std::fprintf(stderr, "bench_battle: %s\n", error.c_str());
+            std::fprintf(stderr, "bench_battle: error: %s\n", error.c_str());
             return 2;
         }
         GameBoard& board = runner.board();

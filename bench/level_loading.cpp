@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     char saveTemplate[] = "/tmp/velmarch-bench-XXXXXX";
     const char* saveDir = mkdtemp(saveTemplate);
     if (!saveDir) {
-        std::fprintf(stderr, "bench_level_loading: no temporary save folder\n");
+        std::fprintf(stderr, "bench_level_loading: error: no temporary save folder\n");
         return 1;
     }
     files->setWritablePath(saveDir);
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         }
     }
     if (level < 0 || !shell::levelExists(level)) {
-        std::fprintf(stderr, "bench_level_loading: no level to load under %s\n", root.c_str());
+        std::fprintf(stderr, "bench_level_loading: error: no level to load under %s\n", root.c_str());
         return 1;
     }
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     const double cpuStart = cpuSeconds();
     engine::IntrusivePtr<LevelLoadingScene> loading(LevelLoadingScene::create(level, mode));
     if (!loading) {
-        std::fprintf(stderr, "bench_level_loading: the loading scene of level %d was not made\n", level);
+        std::fprintf(stderr, "bench_level_loading: error: the loading scene of level %d was not made\n", level);
         return 1;
     }
     if (trace) engine::log("loading scene made");
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = cpuSeconds() - cpuStart;
     if (!dynamic_cast<GameScene*>(director->getRunningScene())) {
-        std::fprintf(stderr, "bench_level_loading: the battle did not start\n");
+        std::fprintf(stderr, "bench_level_loading: error: the battle did not start\n");
         return 1;
     }
 
