@@ -61,13 +61,7 @@ int main(int argc, char** argv) {
     auto autoPlayer = cli.flag("--auto", options.autoPlayer,
                                "the automatic player builds and upgrades (random kinds and "
                                "places, from the seed) and calls waves early");
-    auto build = cli.text("--build", scriptFile, "SCRIPT",
-                          "the player's orders, one a line ('#' comments):\n"
-                          "  PLACE TOWER TIME    build TOWER on place PLACE\n"
-                          "  upgrade PLACE TIME  upgrade the tower on PLACE\n"
-                          "  sell PLACE TIME     sell it\n"
-                          "  dig PLACE TIME      open an inactive place\n"
-                          "TIME: seconds of battle time since the level was loaded");
+    auto build = cli.text("--build", scriptFile, "SCRIPT", "build, upgrade, sell and dig by the orders in SCRIPT (below)");
     auto modeOption = cli.choice("--mode", mode, {"normal", "hard"}, "the mode (default: normal)");
     auto seed = cli.whole("--seed", options.seed, 0, UINT32_MAX, "N", "seed of the battle's random draws (default 1)");
     auto runCampaign = cli.flag("--campaign", campaign,
@@ -93,7 +87,14 @@ int main(int argc, char** argv) {
              "battle time after which the level is given up (default 3600)");
     runCampaign.excludes(autoPlayer).excludes(build).excludes(modeOption).excludes(seed);
     for (auto* only : {&seedCount, &jobCount, &report, &scripts}) only->needs(runCampaign);
-    cli.footer("The log shows errors only; --verbose shows all of it.\n"
+    cli.footer("A build script has one order a line ('#' starts a comment); TIME is seconds of\n"
+               "battle time since the level was loaded:\n"
+               "  PLACE TOWER TIME    build TOWER on the place named PLACE\n"
+               "  upgrade PLACE TIME  upgrade the tower on PLACE\n"
+               "  sell PLACE TIME     sell it\n"
+               "  dig PLACE TIME      open an inactive place\n"
+               "\n"
+               "The log shows errors only; --verbose shows all of it.\n"
                "\n"
                "Exit status: 0 the level ended, 1 unfinished, 2 a wrong command line or a level\n"
                "that cannot be loaded.\n"
@@ -153,8 +154,12 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (campaign) {
-        // The source tree: the resources' parent holds tools/sim and docs.
-        const fs::path tree = fs::path(root).parent_path();
+        // The source tree: the parent of the resources themselves (a build folder's
+        // Resources is a link to the source tree's) holds tools/sim and docs.
+        std::error_code resolved;
+        fs::path resources = fs::canonical(root, resolved);
+        if (resolved) resources = root;
+        const fs::path tree = resources.parent_path();
         sim::CampaignOptions run;
         run.seeds = seeds;
         run.jobs = jobs;
@@ -162,6 +167,11 @@ int main(int argc, char** argv) {
         run.scriptFolder = scriptFolder.empty() ? (tree / "tools" / "sim").string() : scriptFolder;
         run.reportFolder = reportFolder.empty() ? (tree / "docs").string() : reportFolder;
         run.chartScript = (fs::path(run.scriptFolder) / "chart.py").string();
+        if (!fs::is_directory(run.scriptFolder, resolved)) {
+            engine::errorLog("no reference scripts in " + run.scriptFolder +
+                             (scriptFolder.empty() ? " (beside the resources); --scripts DIR names their folder" : ""));
+            return 2;
+        }
         const sim::CampaignResult result = sim::runCampaign(run);
         std::string error;
         if (result.rows.empty()) {
