@@ -20,7 +20,7 @@
 #include <sys/resource.h>
 
 #include "battlescene/GameScene.h"
-#include "battlescene/LevelLoadingScene.h"
+#include "battlescene/loading/LevelLoadingScene.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"

@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "campaign/MapLayer.h"
-#include "campaign/MapScene.h"
+#include "campaign/map/MapLayer.h"
+#include "campaign/map/MapScene.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -43,7 +43,7 @@ constexpr float kStep = 1.0f / 60;
 
 bool mapReady(engine::Director* director) {
     auto* map = dynamic_cast<MapScene*>(director->getRunningScene());
-    return map && map->getMapLayer() && map->getMapLayer()->getFlagsMenu()->isEnabled();
+    return map && map->getMapLayer() && map->getMapLayer()->flags().menu()->isEnabled();
 }
 }
 

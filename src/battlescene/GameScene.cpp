@@ -2,9 +2,9 @@
 
 #include "battle/common/BattleRandom.h"
 #include "battlescene/GameLayer.h"
-#include "battlescene/MenuTower.h"
-#include "battlescene/ScoresNode.h"
-#include "battlescene/TowerPlace.h"
+#include "battlescene/menus/MenuTower.h"
+#include "battlescene/hud/ScoresNode.h"
+#include "battlescene/map/TowerPlace.h"
 #include "engine/Director.h"
 #include "ml/resources/AudioEngine.h"
 #include "ml/xml/Macros.h"

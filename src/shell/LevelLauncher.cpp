@@ -2,11 +2,11 @@
 
 #include "battle/board/GameBoard.h"
 #include "battle/economy/mlTowersInfo.h"
-#include "battlescene/LevelLoadingScene.h"
+#include "battlescene/loading/LevelLoadingScene.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "ml/xml/Loader.h"
-#include "campaign/TitleLayer.h"
+#include "campaign/title/TitleLayer.h"
 #include "shell/Launch.h"
 
 namespace shell {

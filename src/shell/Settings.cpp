@@ -1,6 +1,6 @@
 #include "shell/Settings.h"
 
-#include "campaign/DialogConfirm.h"
+#include "campaign/dialogs/DialogConfirm.h"
 #include "ml/store/ProgressKeys.h"
 #include "engine/Director.h"
 #include "engine/Log.h"

@@ -3,15 +3,15 @@
 
 #include <set>
 
-#include "BattleSceneFixture.h"
+#include "battlescene/BattleSceneFixture.h"
 #include "battle/board/GameReports.h"
 #include "battle/units/Unit.h"
-#include "battlescene/GamePauseLayer.h"
-#include "battlescene/LevelReplay.h"
-#include "battlescene/MenuCreateTower.h"
-#include "battlescene/MenuDig.h"
-#include "battlescene/MenuTower.h"
-#include "battlescene/TowerPlace.h"
+#include "battlescene/levelend/GamePauseLayer.h"
+#include "battlescene/levelend/LevelReplay.h"
+#include "battlescene/menus/MenuCreateTower.h"
+#include "battlescene/menus/MenuDig.h"
+#include "battlescene/menus/MenuTower.h"
+#include "battlescene/map/TowerPlace.h"
 #include "battlescene/effects/ShootsEffectsElectro.h"
 #include "battlescene/effects/ShootsEffectsLighting.h"
 #include "engine/Touch.h"
@@ -38,15 +38,15 @@ TEST(GameLayerRules, EarlyStartBonusIsTheUnusedShareOfTheCountdown) {
         {0, 20, 30},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GameLayer::earlyStartBonus(30, c.elapsed, c.duration), c.bonus) << c.elapsed << " of " << c.duration;
+        EXPECT_EQ(battlescene::WaveIcons::earlyStartBonus(30, c.elapsed, c.duration), c.bonus) << c.elapsed << " of " << c.duration;
 }
 
 TEST(GameLayerRules, ChestThresholdsLieInTheMiddleHalf) {
     int draw = 0;
     auto random = [&draw] { return (draw++ * 7919) % 32768; };
     for (int i = 0; i < 50; ++i) {
-        for (int threshold : GameLayer::drawChestThresholds(0, random)) EXPECT_EQ(threshold, 0);
-        const std::vector<int> drawn = GameLayer::drawChestThresholds(100, random);
+        for (int threshold : battlescene::ChestDrops::drawThresholds(0, random)) EXPECT_EQ(threshold, 0);
+        const std::vector<int> drawn = battlescene::ChestDrops::drawThresholds(100, random);
         ASSERT_FALSE(drawn.empty());
         EXPECT_LE(drawn.size(), 2u);
         EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
@@ -69,12 +69,12 @@ TEST(GameLayerRules, BattleMusicIsOneOfThreeTracksAndOneOfTwoOnARestart) {
 
 TEST(GameLayerRules, TheLastLevelWonTellsTheTutorialWhichStoryEndWasChosen) {
     using Events = std::vector<std::string>;
-    EXPECT_EQ(GameLayer::levelEndTutorialEvents(3, true, 1), (Events{"level_finished", "level_finished_3"}));
-    EXPECT_EQ(GameLayer::levelEndTutorialEvents(3, false, 1), Events{});
-    EXPECT_EQ(GameLayer::levelEndTutorialEvents(29, true, 1), (Events{"level_finished", "level_finished_29", "theend1"}));
-    EXPECT_EQ(GameLayer::levelEndTutorialEvents(29, true, 2), (Events{"level_finished", "level_finished_29", "theend2"}));
-    EXPECT_EQ(GameLayer::levelEndTutorialEvents(29, true, 3), (Events{"level_finished", "level_finished_29"}));
-    EXPECT_EQ(GameLayer::levelEndTutorialEvents(29, false, 2), Events{});
+    EXPECT_EQ(battlescene::LevelEnd::tutorialEvents(3, true, 1), (Events{"level_finished", "level_finished_3"}));
+    EXPECT_EQ(battlescene::LevelEnd::tutorialEvents(3, false, 1), Events{});
+    EXPECT_EQ(battlescene::LevelEnd::tutorialEvents(29, true, 1), (Events{"level_finished", "level_finished_29", "theend1"}));
+    EXPECT_EQ(battlescene::LevelEnd::tutorialEvents(29, true, 2), (Events{"level_finished", "level_finished_29", "theend2"}));
+    EXPECT_EQ(battlescene::LevelEnd::tutorialEvents(29, true, 3), (Events{"level_finished", "level_finished_29"}));
+    EXPECT_EQ(battlescene::LevelEnd::tutorialEvents(29, false, 2), Events{});
 }
 
 // Keeps the tutorial events the battle sends.
@@ -133,8 +133,8 @@ TEST_F(BattleSceneTest, ADoubleTapOnAPlaceLeavesNoMenuWithoutItsPlace) {
     auto tap = [&](int id) {
         engine::IntrusivePtr<engine::Touch> touch(new engine::Touch(id, layer->objects()->convertToWorldSpace(kHill)));
         touch->release();
-        layer->touchesBegan({touch.get()});
-        layer->touchesEnded({touch.get()});
+        layer->input().touchesBegan({touch.get()});
+        layer->input().touchesEnded({touch.get()});
     };
     tap(1);
     ASSERT_FALSE(menu->isHidden());
@@ -161,17 +161,17 @@ TEST_F(BattleSceneTest, ATouchThatMovedIsNoTapButOffersThePendingItem) {
     auto touchOnHill = [&](float moved) {
         engine::IntrusivePtr<engine::Touch> touch(new engine::Touch(0, layer->objects()->convertToWorldSpace(kHill + Vec2(0, moved))));
         touch->release();
-        layer->touchesBegan({touch.get()});
+        layer->input().touchesBegan({touch.get()});
         touch->moveTo(layer->objects()->convertToWorldSpace(kHill));
-        layer->touchesEnded({touch.get()});
+        layer->input().touchesEnded({touch.get()});
     };
     // A mine pending for a point on the road: the touch that ends after moving 50 still drops it.
     std::vector<std::string> used;
     const Vec2 onRoad(300, 200);
-    layer->offerBonusItem("bonusitem_landmine", onRoad, [&used](const std::string& item) { used.push_back(item); });
+    layer->input().offerBonusItem("bonusitem_landmine", onRoad, [&used](const std::string& item) { used.push_back(item); });
     touchOnHill(50);
     EXPECT_EQ(used, std::vector<std::string>{"bonusitem_landmine"});
-    EXPECT_FALSE(layer->hasPendingItem());
+    EXPECT_FALSE(layer->input().hasPendingItem());
     Unit* mine = layer->board().findUnitByName("bonusitem_landmine");
     ASSERT_NE(mine, nullptr);
     EXPECT_LT(mine->getPosition().distance(onRoad), 100);  // (mines are laid around the point)
@@ -179,10 +179,10 @@ TEST_F(BattleSceneTest, ATouchThatMovedIsNoTapButOffersThePendingItem) {
     EXPECT_EQ(layer->selectedPlace(), nullptr);
     EXPECT_TRUE(layer->menuCreateTower()->isHidden());
     // An item the board refuses (far from every road) is not reported used, and the offer is gone all the same.
-    layer->offerBonusItem("bonusitem_landmine", Vec2(5000, 5000), [&used](const std::string& item) { used.push_back(item); });
+    layer->input().offerBonusItem("bonusitem_landmine", Vec2(5000, 5000), [&used](const std::string& item) { used.push_back(item); });
     touchOnHill(60);
     EXPECT_EQ(used.size(), 1u);
-    EXPECT_FALSE(layer->hasPendingItem());
+    EXPECT_FALSE(layer->input().hasPendingItem());
     EXPECT_EQ(layer->selectedPlace(), nullptr);
     // Moved a little less: a tap, which selects the place.
     touchOnHill(49);
@@ -489,7 +489,7 @@ TEST_F(BattleSceneTest, SpeedKeysWorkInFastModeAndLeaveTheButtons) {
     engine::Node* normal = getNodeByPath(layer, "interface/menu/timenorm");
     ASSERT_TRUE(fast && normal);
     for (int digit = 0; digit <= 9; ++digit) {
-        layer->onKeyReleased(static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Num0) + digit));
+        layer->input().onKeyReleased(static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Num0) + digit));
         EXPECT_FLOAT_EQ(director->getTimeScale(), static_cast<float>(digit));
         EXPECT_FALSE(fast->isVisible());
         EXPECT_TRUE(normal->isVisible());

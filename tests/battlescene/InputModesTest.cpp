@@ -3,11 +3,11 @@
 // level 3 (tap him, then a road).
 #include <gtest/gtest.h>
 
-#include "BattleSceneFixture.h"
-#include "battlescene/WaveIcon.h"
-#include "battlescene/MenuCreateTower.h"
+#include "battlescene/BattleSceneFixture.h"
+#include "battlescene/hud/WaveIcon.h"
+#include "battlescene/menus/MenuCreateTower.h"
 #include "battle/units/Unit.h"
-#include "battlescene/WaveIcon.h"
+#include "battlescene/hud/WaveIcon.h"
 #include "engine/EventDispatcher.h"
 
 namespace {
@@ -24,9 +24,9 @@ protected:
     GameLayer* openLevel3() {
         // The opening camera move has to end before taps are listened to.
         GameLayer* layer = open(3, 2.5f);
-        if (!layer || layer->waveIcons().empty()) return nullptr;
+        if (!layer || layer->waves().icons().empty()) return nullptr;
         // Units walk once the battle has begun.
-        layer->waveIcons().front()->click();
+        layer->waves().icons().front()->click();
         hero = layer->board().hero();
         return layer;
     }
@@ -41,12 +41,12 @@ protected:
 };
 
 TEST_F(InputModesTest, TapsCountOnlyOnceTheOpeningMoveHasEnded) {
-    GameLayer* layer = open(1, GameLayer::kOpeningMovePause + 0.2f);
+    GameLayer* layer = open(1, battlescene::BattleCamera::kOpeningMovePause + 0.2f);
     ASSERT_NE(layer, nullptr);
     const Vec2 hill(380, 310);
     tap(layer, hill);
     EXPECT_EQ(layer->selectedPlace(), nullptr);
-    step(GameLayer::kOpeningMoveTime);
+    step(battlescene::BattleCamera::kOpeningMoveTime);
     tap(layer, hill);
     EXPECT_NE(layer->selectedPlace(), nullptr);
 }
@@ -57,9 +57,9 @@ TEST_F(InputModesTest, TappingTheHeroThenARoadSendsHimThere) {
     ASSERT_NE(hero, nullptr);
     const Vec2 start = hero->getPosition();
     tap(layer, heroCentre());
-    EXPECT_TRUE(layer->isHeroMode());
+    EXPECT_TRUE(layer->hero().isOn());
     tap(layer, kOnRoad);
-    EXPECT_FALSE(layer->isHeroMode());
+    EXPECT_FALSE(layer->hero().isOn());
     EXPECT_EQ(layer->board().heroTarget(), kOnRoad);
     step(2);
     EXPECT_LT(hero->getPosition().y, start.y - 60);  // down the road towards its bend
@@ -80,15 +80,15 @@ TEST_F(InputModesTest, AnOrderOffTheRoadsIsRefusedAndTheHeroStaysSelected) {
     ASSERT_NE(layer, nullptr);
     ASSERT_NE(hero, nullptr);
     tap(layer, heroCentre());
-    ASSERT_TRUE(layer->isHeroMode());
+    ASSERT_TRUE(layer->hero().isOn());
     const Vec2 before = hero->getPosition();
     tap(layer, kOffRoad);
-    EXPECT_TRUE(layer->isHeroMode());
+    EXPECT_TRUE(layer->hero().isOn());
     step(1);
     EXPECT_LT(hero->getPosition().distance(before), 1.0f);
     // A cancelled touch ends the mode without an order.
     tap(layer, kOnRoad, Code::Cancelled);
-    EXPECT_FALSE(layer->isHeroMode());
+    EXPECT_FALSE(layer->hero().isOn());
     EXPECT_LT(hero->getPosition().distance(before), 1.0f);
 }
 
@@ -97,10 +97,10 @@ TEST_F(InputModesTest, AFallenHeroLeavesCommandModeAndTakesNoOrders) {
     ASSERT_NE(layer, nullptr);
     ASSERT_NE(hero, nullptr);
     tap(layer, heroCentre());
-    ASSERT_TRUE(layer->isHeroMode());
+    ASSERT_TRUE(layer->hero().isOn());
     hero->setHealth(0);
     step(0.1f);
-    EXPECT_FALSE(layer->isHeroMode());
+    EXPECT_FALSE(layer->hero().isOn());
     EXPECT_FALSE(layer->board().moveHero(kOnRoad));
 }
 

@@ -4,9 +4,9 @@
 // macros, the dialogs, and a fresh store and currencies.
 #include "battle/economy/ScoreCounter.h"
 #include "campaign/CampaignSeams.h"
-#include "campaign/MapLayer.h"
-#include "campaign/MapScene.h"
-#include "campaign/RateMe.h"
+#include "campaign/map/MapLayer.h"
+#include "campaign/map/MapScene.h"
+#include "campaign/dialogs/RateMe.h"
 #include "ml/WidgetFixture.h"
 #include "ml/store/UserData.h"
 #include "ml/widgets/SmartScene.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/economy/ScoreCounter.h"
-#include "campaign/AutoPlayer.h"
+#include "campaign/autoplay/AutoPlayer.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"

@@ -1,0 +1,31 @@
+#pragma once
+// Chests dropped by kills: at the level's start one or two kill counts are
+// drawn in the middle half of its creeps; the kill that reaches one leaves a
+// chest on the map where the creep fell. Level 0 drops none.
+#include <functional>
+#include <vector>
+
+class GameLayer;
+class Unit;
+
+namespace battlescene {
+
+class ChestDrops {
+public:
+    explicit ChestDrops(GameLayer& layer) : layer_(layer) {}
+
+    // Draws the kill counts for a level of `creepTotal` enemies and starts counting.
+    void start(int creepTotal);
+    void onUnitKilled(Unit* unit);
+    const std::vector<int>& thresholds() const { return thresholds_; }
+
+    // One or two kill counts in the middle half of the level's creeps, ascending; `random` gives 0..32767.
+    static std::vector<int> drawThresholds(int creepTotal, const std::function<int()>& random);
+
+private:
+    GameLayer& layer_;
+    int killedCreeps_ = 0;
+    std::vector<int> thresholds_;
+};
+
+} // namespace battlescene
