@@ -1,6 +1,7 @@
 #include "shell/GameTypes.h"
 
 #include "battle/events/BattleTypes.h"
+#include "campaign/quests/QuestTypes.h"
 #include "ml/xml/Factory.h"
 
 namespace shell {
@@ -8,6 +9,7 @@ namespace shell {
 void registerGameTypes() {
     Factory::shared();  // the framework's types come first
     battle::registerBattleTypes();
+    quests::registerQuestTypes();
 }
 
 } // namespace shell

@@ -6,6 +6,9 @@
 #include "battlescene/loading/LevelLoadingScene.h"
 #include "battlescene/loading/LevelParams.h"
 #include "campaign/CampaignSeams.h"
+#include "campaign/awards/AwardServices.h"
+#include "campaign/gear/GearServices.h"
+#include "campaign/quests/QuestManager.h"
 #include "campaign/map/MapScene.h"
 #include "campaign/title/TitleLayer.h"
 #include "engine/FileUtils.h"
@@ -91,7 +94,10 @@ void launchSequence(const LaunchOptions& options) {
     // The towers the progress has opened (a new player's first level needs its own
     // towers before any level has ended).
     mlTowersInfo::shared().unlockTowers();
+    gear::installGear();
     DataBase::shared();
+    awards::installAwards(battle::levelTable());
+    QuestManager::shared();
 
     EventScene::setSceneBuilder(buildScene);
 
