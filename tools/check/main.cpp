@@ -8,7 +8,9 @@
 #include "battle/check/MapCheck.h"
 #include "battle/check/NumberCheck.h"
 #include "battle/check/UnitCheck.h"
+#include "campaign/awards/AwardsCheck.h"
 #include "campaign/gear/GearTableCheck.h"
+#include "campaign/quests/QuestCheck.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "ml/xml/DescriptionCheck.h"
@@ -25,7 +27,9 @@ void usage(FILE* out) {
                "and templates, images, atlas frames (alias::frame), fonts and sounds that\n"
                "cannot be found; for level maps and the tower\n"
                "table also routes, tower places, waves, level units and tower level files,\n"
-               "and for the gear table its level tables and random-award weights.\n"
+               "for the gear table its level tables and random-award weights, for the quests\n"
+               "their files, types and prerequisites, and for the chest and achievement tables\n"
+               "their weights, events and targets.\n"
                "Exits 1 when anything is wrong, 2 on bad arguments.\n"
                "\n"
                "  --resources DIR   the content folder (default: Resources beside the program,\n"
@@ -73,6 +77,8 @@ int main(int argc, char** argv) {
     battle::registerUnitChecks();
     battle::registerMapChecks();
     gear::registerGearTableCheck();
+    quests::registerQuestChecks();
+    awards::registerAwardsChecks();
 
     auto start = std::chrono::steady_clock::now();
     int files = 0;

@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
+#include "ml/xml/NodeExt.h"
 
 namespace awards {
 namespace {
@@ -34,6 +35,7 @@ void showAchievementNotice(const Achievements::Achievement& achievement) {
     if (!notice) return;
     notice->setName("achievementnotice");
     scene->addChild(notice, kNoticeZ);
+    if (auto* described = dynamic_cast<NodeExt*>(notice)) described->runEvent("appearance");
     notice->runAction(engine::Sequence::create(engine::DelayTime::create(kNoticeSeconds), engine::FadeOut::create(0.5f),
                                                engine::RemoveSelf::create()));
 }

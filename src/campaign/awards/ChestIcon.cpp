@@ -20,7 +20,9 @@ int drawRandom() { return randomSource() ? randomSource()() : battle::randomInt(
 
 // The icon's macros: what the chest holds.
 std::map<std::string, std::string> awardMacros(const QuestAward* award) {
-    std::map<std::string, std::string> macros{{"awardtype_gear", "no"}, {"awardtype_scores", "no"}};
+    // Every macro the layout names has a value (the hidden parts too, so their pictures resolve).
+    std::map<std::string, std::string> macros{{"awardtype_gear", "no"}, {"awardtype_scores", "no"}, {"gear_name", "power"},
+                                              {"gear_level", ""}, {"money_count", ""}, {"money_type", ""}};
     if (!award) return macros;
     if (const auto* gear = dynamic_cast<const QuestAwardGear*>(award)) {
         macros["awardtype_gear"] = "yes";

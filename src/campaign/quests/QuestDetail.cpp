@@ -35,10 +35,13 @@ bool QuestDetail::initWith(Quest* quest) {
     std::map<std::string, std::string> macros;
     const auto& icons = quest->awardsIcons();
     const auto& awards = quest->awards();
-    for (size_t i = 0; i < std::min(icons.size(), awards.size()); ++i) {
-        macros["award_icon" + std::to_string(i)] = icons[i];
-        macros["award_text" + std::to_string(i)] = std::to_string(awards[i]->amount());
-        macros["award_visible" + std::to_string(i)] = "yes";
+    const size_t shown = std::min(icons.size(), awards.size());
+    for (size_t i = 0; i < std::max(shown, kAwardSlots); ++i) {
+        const std::string n = std::to_string(i);
+        // The window's empty slots stay hidden, with a picture that exists.
+        macros["award_icon" + n] = i < shown ? icons[i] : kEmptySlotImage;
+        macros["award_text" + n] = i < shown ? std::to_string(awards[i]->amount()) : "";
+        macros["award_visible" + n] = i < shown ? "yes" : "no";
     }
     macros["award_visibled"] = complete ? "yes" : "no";
     macros["awardlock_visibled"] = complete ? "no" : "yes";

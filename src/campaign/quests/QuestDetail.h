@@ -11,6 +11,9 @@
 class QuestDetail : public LayerExt {
 public:
     static constexpr const char* kAwardLockDialog = "ini/dialogs/dialog_awardlock.xml";
+    // The window has this many award places; those beyond the quest's awards are hidden.
+    static constexpr size_t kAwardSlots = 3;
+    static constexpr const char* kEmptySlotImage = "images::common/icon_crystal.png";
 
     // Null (and the statistics told) when the quest's window file is missing.
     static QuestDetail* create(Quest* quest);
