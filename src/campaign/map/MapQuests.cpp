@@ -1,5 +1,8 @@
 #include "campaign/map/MapQuests.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "campaign/map/MapLayer.h"
 #include "campaign/quests/QuestIcon.h"
 #include "campaign/quests/QuestManager.h"
@@ -27,7 +30,9 @@ void MapQuests::fill() {
     menu_->align(menu_->getAlignedColumns());
     // The arrows only when the icons are taller than the window they scroll in.
     const float visible = menu_->getScissorRect().size.height;
-    const bool overflow = visible > 0 && menu_->getContentSize().height > visible;
+    const int columns = std::max(1, menu_->getAlignedColumns());
+    const size_t rows = (menu_->getItems().size() + size_t(columns) - 1) / size_t(columns);
+    const bool overflow = visible > 0 && static_cast<float>(rows) * std::abs(menu_->getGridSize().height) > visible;
     for (const char* arrow : {"menu/up", "menu/dw"})
         if (engine::Node* node = getNodeByPath(menu_.get(), arrow)) node->setVisible(overflow);
 }
