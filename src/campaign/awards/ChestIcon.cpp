@@ -65,7 +65,7 @@ ChestIcon* ChestIcon::create(const engine::Vec2& position, const engine::Size& m
 }
 
 bool ChestIcon::initWith(const engine::Vec2& position, const engine::Size& mapSize) {
-    if (!engine::Menu::init()) return false;
+    if (!initWithArray({})) return false;
     if (!descriptionExists(kLayout)) {
         engine::log(std::string("chest: layout not found [") + kLayout + "]");
         return false;
