@@ -35,9 +35,6 @@
 #include "platform/ServicePlugin.h"
 #include "platform/mlStatistic.h"
 
-#ifndef VELMARCH_VERSION
-#define VELMARCH_VERSION "0.0.0"
-#endif
 #ifndef VELMARCH_INSTALL_RESOURCES
 #define VELMARCH_INSTALL_RESOURCES ""
 #endif
@@ -97,18 +94,17 @@ void startAutoplay(const Options& options) {
 int runGame(const std::vector<std::string>& args) {
     ParseResult parsed = parseCommandLine(args);
     if (!parsed.options) {
-        std::fprintf(stderr, "velmarch: %s\n\n%s", parsed.error.c_str(), usageText().c_str());
+        std::fprintf(stderr, "%s\n", wrongCommandLine(parsed.error).c_str());
         return 2;
     }
     const Options& options = *parsed.options;
-    if (options.showHelp) { std::fputs(usageText().c_str(), stdout); return 0; }
-    if (options.showVersion) { std::printf("velmarch %s\n", VELMARCH_VERSION); return 0; }
+    if (options.showHelp || options.showVersion) { std::fputs(parsed.said.c_str(), stdout); return 0; }
 
     const std::string exeFolder = executableFolder();
     const std::string resources = findResources(options.resources, exeFolder);
     if (resources.empty()) {
-        std::fprintf(stderr, "velmarch: cannot find the game's Resources folder%s%s\n",
-                     options.resources.empty() ? "" : ": ", options.resources.c_str());
+        engine::errorLog("cannot find the game's Resources folder" +
+                         (options.resources.empty() ? std::string() : ": " + options.resources));
         return 2;
     }
     auto* files = engine::FileUtils::getInstance();
@@ -116,15 +112,15 @@ int runGame(const std::vector<std::string>& args) {
     if (!options.saveDir.empty()) files->setWritablePath(options.saveDir);
 
     if (options.level >= 0 && !levelExists(options.level)) {
-        std::fprintf(stderr, "velmarch: level %d has no map file (%s)\n", options.level,
-                     GameBoard::mapFile(options.level).c_str());
+        engine::errorLog("level " + std::to_string(options.level) + " has no map file (" +
+                         GameBoard::mapFile(options.level) + ")");
         return 2;
     }
     std::unique_ptr<InputScript> script;
     if (!options.inputScript.empty()) {
         script = std::make_unique<InputScript>(options.inputScript);
         if (!script->ok()) {
-            std::fprintf(stderr, "velmarch: %s\n", script->error().c_str());
+            engine::errorLog(script->error());
             return 2;
         }
     }

@@ -11,6 +11,8 @@
 #include "campaign/quests/QuestManager.h"
 #include "campaign/map/MapScene.h"
 #include "campaign/title/TitleLayer.h"
+#include "campaign/gear/GearServices.h"
+#include "campaign/inventory/InventoryScene.h"
 #include "engine/FileUtils.h"
 #include "ml/events/EventScene.h"
 #include "ml/resources/AudioEngine.h"
@@ -41,6 +43,11 @@ public:
 
 engine::Scene* buildScene(const std::string& name) {
     if (name == "map") return MapScene::create();
+    if (name == "inventory") {
+        InventoryScene* scene = InventoryScene::create();
+        if (scene) scene->setShadowOpacity(0);
+        return scene;
+    }
     if (name == "game0") return LevelLoadingScene::create(0, 0);
     if (name == "title") return createFirstScene();
     return nullptr;

@@ -1,3 +1,5 @@
+#include "campaign/gear/GearServices.h"
+#include "campaign/inventory/Garage.h"
 #include "campaign/map/MapLayer.h"
 
 
@@ -276,6 +278,7 @@ MenuCallback MapLayer::get_callback_by_description(const std::string& text) {
             });
             pushDialog(dialog, true);
         });
+    if (text == "garage") return [](engine::Ref*) { inventory::openGarage(); };
     if (text == "settings") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { pushDescription("ini/layers/settings.xml"); });
     if (text == "credits") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { pushDescription("ini/layers/credits.xml"); });
     if (text == "achievements")
@@ -340,6 +343,7 @@ void MapLayer::keyReleased(engine::KeyCode key) {
         break;
     case KeyCode::F1: grantAllLevels(false); break;
     case KeyCode::F3: grantAllLevels(true); break;
+    case KeyCode::F5: inventory::addDeveloperGear(); break;
     case KeyCode::F12: ScoreCounter::shared().add(ScoreCounter::kCampaign, 9999, true); break;
     case KeyCode::A: AutoPlayer::create(kAutoPlayerTimeScale); break;
     default: break;
