@@ -118,10 +118,17 @@ void EveryDayAward::claim() {
     }
     awards::askForRoom(engine::whileAlive(lifeToken().watch(), [this](bool ok) {
         if (finished_) return;
-        UserData::SaveTogether together;
-        if (!ok) finish();  // given up for today
-        else if (giveIfItFits()) finish();
-        // Still full: the layer stays, the player may try again.
+        if (!ok) {
+            finish();  // given up for today
+            return;
+        }
+        // OK enlarges the inventory right after telling us: look again on the next frame.
+        runAction(engine::CallFunc::create([this] {
+            if (finished_) return;
+            UserData::SaveTogether together;
+            if (giveIfItFits()) finish();
+            // Still full: the layer stays, the player may try again.
+        }));
     }));
 }
 

@@ -5,13 +5,9 @@
 
 namespace awards {
 
-// Layout and dialog name of the inventory-full dialog.
-inline constexpr const char* kInventoryFullLayout = "ini/inventory/dialog_expandinventory.xml";
-inline constexpr const char* kInventoryFullDialog = "dialog_expandinventory";
-
-// Shows the dialog; `answered` hears true after OK and false after cancel
-// (or at once with false when the dialog cannot be shown). The dialog
-// closes itself: the listener never asks it to.
+// Shows the garage's inventory-full dialog; `answered` hears true after OK
+// (the expansion follows it) and false after cancel, or false at once when
+// the dialog cannot be shown. The dialog closes itself.
 void askForRoom(std::function<void(bool ok)> answered = nullptr);
 
 } // namespace awards
