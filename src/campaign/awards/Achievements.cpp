@@ -38,6 +38,7 @@ std::vector<Achievements::Problem> Achievements::check(const pugi::xml_document&
 
 void Achievements::load(const std::string& path) {
     path_ = path;
+    changed_ = false;
     table_.clear();
     byEvent_.clear();
     pugi::xml_document doc;
@@ -71,14 +72,27 @@ void Achievements::load(const std::string& path) {
 void Achievements::onEvent(const std::string& event, int amount) {
     auto found = byEvent_.find(event);
     if (found == byEvent_.end() || amount <= 0) return;
-    UserData& store = UserData::shared();
     for (size_t index : found->second) {
         Achievement& a = table_[index];
         if (a.progress >= a.value) continue;
         a.progress = static_cast<int>(std::min<long long>(static_cast<long long>(a.progress) + amount, INT_MAX));
-        store.setInt(a.name, a.progress);
-        if (a.progress >= a.value && listener_) listener_(a);
+        a.changed = changed_ = true;
+        if (a.progress >= a.value) {
+            flush();
+            if (listener_) listener_(a);
+        }
     }
+}
+
+void Achievements::flush() {
+    if (!changed_) return;
+    changed_ = false;
+    UserData& store = UserData::shared();
+    for (Achievement& a : table_)
+        if (a.changed) {
+            store.setInt(a.name, a.progress);
+            a.changed = false;
+        }
 }
 
 int Achievements::completedCount() const {

@@ -25,6 +25,7 @@ public:
         int value = 0;
         engine::Vec2 pos;
         int progress = 0;
+        bool changed = false;  // since the last flush
         bool isComplete() const { return progress >= value; }
     };
     using CompletionListener = std::function<void(const Achievement&)>;
@@ -39,9 +40,13 @@ public:
 
     // Reads the table (or the one at `path`) and every achievement's progress.
     void load(const std::string& path = kTable);
-    // Adds `amount` to every unfinished achievement of that event (kept in the
-    // store, not saved) and tells the listener of those it finishes.
+    // Adds `amount` to every unfinished achievement of that event and tells
+    // the listener of those it finishes. The counts reach the store (not
+    // saved) at flush(): a kill costs no store write.
     void onEvent(const std::string& event, int amount);
+    // Writes the counts changed since the last flush into the store (the level
+    // end and the map's entry do, before the store is saved).
+    void flush();
     // Empty clears it.
     void setCompletionListener(CompletionListener listener) { listener_ = std::move(listener); }
     // Reads the table again from the (emptied) store.
@@ -60,4 +65,5 @@ private:
     // Per event, the rows it advances.
     std::map<std::string, std::vector<size_t>> byEvent_;
     CompletionListener listener_;
+    bool changed_ = false;
 };

@@ -25,6 +25,7 @@ public:
         if (tower) Collection::shared().towerEvent(event, tower->typeName(), tower->level(), levelIndex, gameMode);
     }
     void levelEnded(int levelIndex, int stars, int gameMode) override {
+        Achievements::shared().flush();  // the level end saves the store next
         Collection& collection = Collection::shared();
         collection.levelFinished(levelIndex, stars, gameMode, false);
         collection.levelFinished(levelIndex, stars, gameMode, true);
@@ -68,6 +69,8 @@ void installAwards(battle::LevelTable& levelTable) {
         return ChestIcon::create(position, mapSize);
     });
     MapScene::setDailyAwardHook([](MapScene& scene) {
+        // A battle left early kept its counts in memory: they join the store here.
+        Achievements::shared().flush();
         if (!dailyAwardOffered()) return;
         // Once per entry at most: a layer already up is not offered twice.
         if (scene.getChildByName("everydayaward")) return;
@@ -90,6 +93,7 @@ void shutdownAwards() {
     difficulty.inner = nullptr;
     battle::setWaveRecords(nullptr);
     battle::setGameReports(nullptr);
+    if (Achievements* achievements = Achievements::existing()) achievements->flush();
     Achievements::destroyInstance();
     Collection::destroyInstance();
 }

@@ -120,7 +120,9 @@ TEST_F(AwardsTest, AnAchievementStopsCountingAtItsTargetAndTellsOnce) {
     EXPECT_EQ(achievements.all()[0].progress, 12);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(toldName, "ach_kills");
-    EXPECT_EQ(UserData::shared().getInt("ach_kills"), 12);
+    EXPECT_EQ(UserData::shared().getInt("ach_kills"), 12);  // a finished one is written at once
+    achievements.onEvent("kill_enemies", 1);
+    EXPECT_EQ(achievements.all()[0].progress, 12);
     UserData::shared().clearDocument();
     achievements.reset();
     EXPECT_EQ(achievements.all()[0].progress, 0);
