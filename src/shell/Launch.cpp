@@ -6,6 +6,9 @@
 #include "battlescene/loading/LevelLoadingScene.h"
 #include "battlescene/loading/LevelParams.h"
 #include "campaign/CampaignSeams.h"
+#include "campaign/awards/AwardServices.h"
+#include "campaign/gear/GearServices.h"
+#include "campaign/quests/QuestManager.h"
 #include "campaign/map/MapScene.h"
 #include "campaign/title/TitleLayer.h"
 #include "campaign/gear/GearServices.h"
@@ -100,6 +103,8 @@ void launchSequence(const LaunchOptions& options) {
     mlTowersInfo::shared().unlockTowers();
     gear::installGear();
     DataBase::shared();
+    awards::installAwards(battle::levelTable());
+    QuestManager::shared();
 
     EventScene::setSceneBuilder(buildScene);
 
