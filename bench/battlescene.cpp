@@ -4,7 +4,7 @@
 // timed for update, visit and draw; then the same sprites, collected from the
 // scene outside the timing, submitted straight to the device as a baseline.
 //
-//   build/bench_battlescene [frames] [--window] [--level N]
+//   build/bench_battlescene [FRAMES] [--window] [--level N]   (--help tells more)
 //
 // Headless it draws into a 1366x768 offscreen image; with --window it opens a
 // 1366x768 window with SDL's OpenGL renderer (run under Xvfb on a machine
@@ -36,6 +36,7 @@
 #include "engine/View.h"
 #include "shell/Launch.h"
 #include "shell/LevelLauncher.h"
+#include "shell/cli/Parser.h"
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
@@ -166,20 +167,18 @@ struct Result {
 int main(int argc, char** argv) {
     int frames = 600, level = 1;
     bool window = false;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help")) {
-            std::printf("usage: bench_battlescene [frames] [--window] [--level N]\n"
-                        "  headless: a 1366x768 offscreen image (600 frames unless given, level 1 unless given)\n"
-                        "  --window: a real window with SDL's OpenGL renderer; without a display run it under Xvfb:\n"
-                        "    xvfb-run -a -s \"-screen 0 1600x900x24\" bench_battlescene 600 --window\n"
-                        "  and with SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 before it for the\n"
-                        "  software renderer the game picks on such a display\n");
-            return 0;
-        }
-        if (!std::strcmp(argv[i], "--window")) window = true;
-        else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::atoi(argv[++i]);
-        else frames = std::max(1, std::atoi(argv[i]));
-    }
+    shell::cli::Parser cli("bench_battlescene", "bench_battlescene [FRAMES] [--window] [--level N]",
+                           "Opens a level through its loading scene, as the game does, crowds it (300\n"
+                           "enemies, 30 towers firing) and times update, visit and draw against the same\n"
+                           "sprites sent straight to SDL; headless into a 1366x768 offscreen image.");
+    cli.whole("FRAMES", frames, 1, 1000000, "", "frames drawn (default 600)");
+    cli.flag("--window", window, "a real window with SDL's OpenGL renderer");
+    cli.whole("--level", level, 0, 9999, "N", "the level (default 1)");
+    cli.footer("Without a display run the window under Xvfb, with SDL_RENDER_DRIVER=software\n"
+               "SDL_FRAMEBUFFER_ACCELERATION=0 before it for the software renderer the game picks\n"
+               "on such a display:\n"
+               "  $ xvfb-run -a -s \"-screen 0 1600x900x24\" bench_battlescene 600 --window");
+    if (auto status = cli.parse(argc, argv)) return *status;
     if (window) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
