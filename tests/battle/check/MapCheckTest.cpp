@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include "battle/BattleFixtures.h"
+#include <unistd.h>
+#include <iterator>
+#include <fstream>
 
 #include <filesystem>
 #include <string>
@@ -115,21 +119,17 @@ TEST(MapFileLevel, OnlyLevelMapsCount) {
 
 namespace {
 
-// The game's own content must stay free of everything the checker reports.
+// The game's own content must stay free of everything the checker reports:
+// the tool itself judges, knowing every type and property of the game's layers.
 TEST(ShippedResources, PassTheDataChecks) {
-    auto* files = engine::FileUtils::getInstance();
-    const std::string previous = files->getResourceRoot();
-    files->setResourceRoot(VELMARCH_SOURCE_RESOURCES);
-    files->purgeCachedEntries();
-    battle::registerBattleTypes();
-    battle::registerUnitChecks();
-    battle::registerMapChecks();
-    int checked = 0;
-    const auto problems = xmlcheck::checkResourceTree(VELMARCH_SOURCE_RESOURCES, &checked);
-    files->setResourceRoot(previous);
-    files->purgeCachedEntries();
-    EXPECT_GT(checked, 0);
-    EXPECT_TRUE(problems.empty()) << listed(problems);
+    namespace fs = std::filesystem;
+    const std::string output = (fs::path(::testing::TempDir()) / ("shipped_check_" + std::to_string(::getpid()))).string();
+    const int status = battletest::runTool(VELMARCH_CHECK_TOOL, {"--resources", VELMARCH_SOURCE_RESOURCES, "--quiet"}, "", output);
+    std::ifstream in(output);
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(output);
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_NE(report.find(" 0 problems"), std::string::npos) << report;
 }
 
 } // namespace
