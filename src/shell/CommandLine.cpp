@@ -2,8 +2,12 @@
 
 #include <charconv>
 
+#include "shell/cli/Parser.h"
+
 namespace shell {
 namespace {
+constexpr const char* kProgram = "velmarch";
+
 bool parseUnsigned(const std::string& text, uint64_t& out) {
     if (text.empty()) return false;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -33,96 +37,81 @@ bool parseLevelRange(const std::string& text, int& first, int& last) {
     last = static_cast<int>(b);
     return true;
 }
+
+// The game's options; the words of --window, --mode and --levels are read afterwards.
+struct GameCommandLine {
+    cli::Parser parser{kProgram, "velmarch [options]",
+                       "Starts the game: its title screen, then the campaign map. The options start\n"
+                       "a level, a description or an atlas straight away, or run without a window."};
+    Options options;
+    std::string window, mode, levels;
+
+    GameCommandLine() {
+        auto& p = parser;
+        Options& o = options;
+        p.text("--resources", o.resources, "DIR",
+               "the game's content folder (default: Resources beside the "
+               "program, or where the game is installed)");
+        p.text("--save-dir", o.saveDir, "DIR",
+               "where saves are kept (default: $XDG_DATA_HOME/velmarch or ~/.local/share/velmarch)");
+        p.flag("--headless", o.headless, "run without a window; frames are drawn offscreen");
+        p.whole("--frames", o.frames, 1, UINT64_MAX, "N", "quit after N frames");
+        p.text("--screenshot", o.screenshot, "FILE", "save the last frame as a PNG image");
+        p.text("--window", window, "WxH", "window size instead of the one chosen from the screen");
+        p.flag("--store-fails", o.storeFails, "answer every purchase with a failure (for testing shops)");
+        auto preview = p.text("--preview", o.preview, "PATH",
+                              "show the description PATH (e.g. ini/dialogs/x.xml) instead of "
+                              "the game, rebuilt whenever it or a template it uses changes; "
+                              "an atlas (images/towers.plist) shows its frames with their "
+                              "names, a sound (audio/sound_wav/x.wav) plays on every click");
+        auto level = p.whole("--level", o.level, 0, 9999, "N", "open the battle of level N directly (a developer shortcut)");
+        p.choice("--mode", mode, {"normal", "hard"}, "the mode of the --level battle (default: normal)").needs(level);
+        p.text("--input-script", o.inputScript, "FILE",
+               "play timed clicks, keys and checks from FILE (see README); "
+               "exits 1 when a check fails, 2 when a line cannot be read");
+        auto autoplay = p.flag("--autoplay", o.autoplay,
+                               "the automatic player plays the campaign from the map, one line "
+                               "per level on standard output; quits when all are played");
+        p.text("--levels", levels, "A-B", "the levels --autoplay plays (default: from 0 to the last)").needs(autoplay);
+        level.excludes(preview);
+        autoplay.excludes(level).excludes(preview);
+        p.footer("Unknown options and bad values end the game with exit status 2.\n"
+                 "\n"
+                 "Examples:\n"
+                 "  velmarch --level 1 --mode hard\n"
+                 "  velmarch --headless --frames 120 --screenshot first-screen.png\n"
+                 "  velmarch --preview ini/layers/blocklayer.xml");
+    }
+};
 }
 
-std::string usageText() {
-    return "Usage: velmarch [options]\n"
-           "\n"
-           "  --help               show this text and quit\n"
-           "  --version            show the version and quit\n"
-           "  --resources DIR      the game's content folder (default: Resources beside the\n"
-           "                       program, or where the game is installed)\n"
-           "  --save-dir DIR       where saves are kept (default: $XDG_DATA_HOME/velmarch or\n"
-           "                       ~/.local/share/velmarch)\n"
-           "  --headless           run without a window; frames are drawn offscreen\n"
-           "  --frames N           quit after N frames\n"
-           "  --screenshot FILE    save the last frame as a PNG image\n"
-           "  --window WxH         window size instead of the one chosen from the screen\n"
-           "  --store-fails        answer every purchase with a failure (for testing shops)\n"
-           "  --preview PATH       show the description PATH (e.g. ini/dialogs/x.xml) instead of\n"
-           "                       the game, rebuilt whenever it or a template it uses changes;\n"
-           "                       an atlas (images/towers.plist) shows its frames with their\n"
-           "                       names, a sound (audio/sound_wav/x.wav) plays on every click\n"
-           "  --level N            open the battle of level N directly (a developer shortcut)\n"
-           "  --mode normal|hard   the mode of the --level battle (default: normal)\n"
-           "  --input-script FILE  play timed clicks, keys and checks from FILE (see README);\n"
-           "                       exits 1 when a check fails, 2 when a line cannot be read\n"
-           "  --autoplay           the automatic player plays the campaign from the map, one line\n"
-           "                       per level on standard output; quits when all are played\n"
-           "  --levels A-B         the levels --autoplay plays (default: from 0 to the last)\n";
-}
+std::string usageText() { return GameCommandLine().parser.help(); }
+
+std::string wrongCommandLine(const std::string& error) { return cli::wrongLine(kProgram, error); }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
-    Options options;
-    auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= args.size() || args[i + 1].empty()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "--help" || arg == "-h") options.showHelp = true;
-        else if (arg == "--version") options.showVersion = true;
-        else if (arg == "--headless") options.headless = true;
-        else if (arg == "--store-fails") options.storeFails = true;
-        else if (arg == "--resources") {
-            if (!value(options.resources)) return fail("--resources needs a folder");
-        } else if (arg == "--save-dir") {
-            if (!value(options.saveDir)) return fail("--save-dir needs a folder");
-        } else if (arg == "--screenshot") {
-            if (!value(options.screenshot)) return fail("--screenshot needs a file name");
-        } else if (arg == "--preview") {
-            if (!value(options.preview)) return fail("--preview needs a description file");
-        } else if (arg == "--frames") {
-            if (!value(text)) return fail("--frames needs a number");
-            if (!parseUnsigned(text, options.frames) || options.frames == 0)
-                return fail("--frames: '" + text + "' is not a positive whole number");
-        } else if (arg == "--level") {
-            if (!value(text)) return fail("--level needs a level number");
-            uint64_t level = 0;
-            if (!parseUnsigned(text, level) || level > 9999) return fail("--level: '" + text + "' is not a level number");
-            options.level = static_cast<int>(level);
-        } else if (arg == "--mode") {
-            if (!value(text)) return fail("--mode needs normal or hard");
-            if (text == "normal") options.mode = 0;
-            else if (text == "hard") options.mode = 1;
-            else return fail("--mode: '" + text + "' is neither normal nor hard");
-            options.modeGiven = true;
-        } else if (arg == "--input-script") {
-            if (!value(options.inputScript)) return fail("--input-script needs a file");
-        } else if (arg == "--autoplay") {
-            options.autoplay = true;
-        } else if (arg == "--levels") {
-            if (!value(text)) return fail("--levels needs a range such as 0-2");
-            if (!parseLevelRange(text, options.firstLevel, options.lastLevel))
-                return fail("--levels: '" + text + "' is not a range of levels such as 0-2");
-            options.levelsGiven = true;
-        } else if (arg == "--window") {
-            if (!value(text)) return fail("--window needs a size such as 1024x768");
-            if (!parseWindowSize(text, options.windowWidth, options.windowHeight))
-                return fail("--window: '" + text + "' is not a size such as 1024x768 (16 to 16384 each way)");
-        } else {
-            return fail("unknown option '" + arg + "'");
-        }
+    GameCommandLine line;
+    Options& options = line.options;
+    auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message), ""}; };
+    std::string said;
+    switch (line.parser.read(args, &said)) {
+    case cli::Parser::Outcome::Wrong: return fail(said);
+    case cli::Parser::Outcome::Help: options.showHelp = true; return ParseResult{options, "", said};
+    case cli::Parser::Outcome::Version: options.showVersion = true; return ParseResult{options, "", said};
+    case cli::Parser::Outcome::Go: break;
     }
-    if (options.modeGiven && options.level < 0) return fail("--mode goes with --level");
-    if (options.level >= 0 && !options.preview.empty()) return fail("--level and --preview cannot be used together");
-    if (options.levelsGiven && !options.autoplay) return fail("--levels goes with --autoplay");
-    if (options.autoplay && (options.level >= 0 || !options.preview.empty()))
-        return fail("--autoplay plays from the map: it cannot be used with --level or --preview");
-    return ParseResult{options, ""};
+    if (!line.window.empty() && !parseWindowSize(line.window, options.windowWidth, options.windowHeight))
+        return fail("--window: '" + line.window + "' is not a size such as 1024x768 (16 to 16384 each way)");
+    if (!line.mode.empty()) {
+        options.mode = line.mode == "hard" ? 1 : 0;
+        options.modeGiven = true;
+    }
+    if (!line.levels.empty()) {
+        if (!parseLevelRange(line.levels, options.firstLevel, options.lastLevel))
+            return fail("--levels: '" + line.levels + "' is not a range of levels such as 0-2");
+        options.levelsGiven = true;
+    }
+    return ParseResult{options, "", ""};
 }
 
 } // namespace shell

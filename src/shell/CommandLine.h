@@ -29,9 +29,12 @@ struct Options {
 struct ParseResult {
     std::optional<Options> options;  // empty when the command line is wrong
     std::string error;               // what was wrong, for the user
+    std::string said;                // the help text or the version line, with showHelp or showVersion
 };
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 std::string usageText();
+// The one line a wrong command line prints, with the way to the help.
+std::string wrongCommandLine(const std::string& error);
 
 } // namespace shell

@@ -35,9 +35,6 @@
 #include "platform/ServicePlugin.h"
 #include "platform/mlStatistic.h"
 
-#ifndef VELMARCH_VERSION
-#define VELMARCH_VERSION "0.0.0"
-#endif
 #ifndef VELMARCH_INSTALL_RESOURCES
 #define VELMARCH_INSTALL_RESOURCES ""
 #endif
@@ -97,12 +94,11 @@ void startAutoplay(const Options& options) {
 int runGame(const std::vector<std::string>& args) {
     ParseResult parsed = parseCommandLine(args);
     if (!parsed.options) {
-        std::fprintf(stderr, "velmarch: %s\n\n%s", parsed.error.c_str(), usageText().c_str());
+        std::fprintf(stderr, "%s\n", wrongCommandLine(parsed.error).c_str());
         return 2;
     }
     const Options& options = *parsed.options;
-    if (options.showHelp) { std::fputs(usageText().c_str(), stdout); return 0; }
-    if (options.showVersion) { std::printf("velmarch %s\n", VELMARCH_VERSION); return 0; }
+    if (options.showHelp || options.showVersion) { std::fputs(parsed.said.c_str(), stdout); return 0; }
 
     const std::string exeFolder = executableFolder();
     const std::string resources = findResources(options.resources, exeFolder);

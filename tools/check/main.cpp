@@ -14,51 +14,31 @@
 #include "shell/Entry.h"
 #include "shell/GameTypes.h"
 #include "shell/LaunchMacros.h"
-
-namespace {
-void usage(FILE* out) {
-    std::fputs("Usage: velmarch-check [--resources DIR] [--quiet]\n"
-               "\n"
-               "Loads every description under DIR/ini (and its packed copies under DIR/dat)\n"
-               "and reports XML errors, unknown types, properties, actions and event types,\n"
-               "and templates, images, atlas frames (alias::frame), fonts and sounds that\n"
-               "cannot be found; for level maps and the tower\n"
-               "table also routes, tower places, waves, level units and tower level files.\n"
-               "Exits 1 when anything is wrong, 2 on bad arguments.\n"
-               "\n"
-               "  --resources DIR   the content folder (default: Resources beside the program,\n"
-               "                    or the source tree's)\n"
-               "  --quiet           only the problems and the summary, not the game's log\n"
-               "\n"
-               "Example: velmarch-check --resources Resources\n",
-               out);
-}
-
-int badArguments(const std::string& message) {
-    std::fprintf(stderr, "velmarch-check: %s\n\n", message.c_str());
-    usage(stderr);
-    return 2;
-}
-}
+#include "shell/cli/Parser.h"
 
 int main(int argc, char** argv) {
     std::string resources;
     bool quiet = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") { usage(stdout); return 0; }
-        if (arg == "--quiet") { quiet = true; continue; }
-        if (arg == "--resources") {
-            if (i + 1 < argc && argv[i + 1][0] != '\0') { resources = argv[++i]; continue; }
-            return badArguments("--resources needs a folder");
-        }
-        return badArguments("unknown argument '" + arg + "'");
-    }
+    shell::cli::Parser cli("velmarch-check", "velmarch-check [--resources DIR] [--quiet]",
+                           "Loads every description under DIR/ini (and its packed copies under DIR/dat)\n"
+                           "and reports XML errors, unknown types, properties, actions and event types,\n"
+                           "and templates, images, atlas frames (alias::frame), fonts and sounds that\n"
+                           "cannot be found; for level maps and the tower table also routes, tower\n"
+                           "places, waves, level units and tower level files.");
+    cli.text("--resources", resources, "DIR",
+             "the content folder (default: Resources beside the program, "
+             "or where the game is installed)");
+    cli.flag("--quiet", quiet, "only the problems and the summary, not the game's log");
+    cli.footer("Exits 1 when anything is wrong, 2 on a wrong command line.\n"
+               "\n"
+               "Example: velmarch-check --resources Resources");
+    if (auto status = cli.parse(argc, argv)) return *status;
     std::error_code ec;
     std::string exeFolder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
     std::string root = shell::findResources(resources, exeFolder);
     if (root.empty()) {
-        std::fprintf(stderr, "velmarch-check: no resource folder found%s%s\n", resources.empty() ? "" : ": ", resources.c_str());
+        std::fprintf(stderr, "velmarch-check: error: no resource folder found%s%s\n", resources.empty() ? "" : ": ",
+                     resources.c_str());
         return 2;
     }
     engine::FileUtils::getInstance()->setResourceRoot(root);

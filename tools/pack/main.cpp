@@ -14,6 +14,7 @@
 #include "ml/store/AtomicFile.h"
 #include "ml/store/PackedDocument.h"
 #include "ml/store/PackedFile.h"
+#include "shell/cli/Parser.h"
 
 namespace fs = std::filesystem;
 
@@ -21,35 +22,9 @@ namespace {
 
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
-constexpr int kBadArguments = 2;
-
-const char* const kHelp =
-    "Usage:\n"
-    "  velmarch-pack list FILE            list the entries of a packed file (size and name)\n"
-    "  velmarch-pack unpack FILE [OUT]    write the first entry of a packed file as indented\n"
-    "                                     XML to OUT, or to standard output\n"
-    "  velmarch-pack pack INI_DIR DAT_DIR pack every .xml file under INI_DIR into the\n"
-    "                                     mirroring DAT_DIR: INI_DIR/a/b.xml becomes\n"
-    "                                     DAT_DIR/a/b.dat with the entry name \"ini/a/b.xml\",\n"
-    "                                     the name the game looks for\n"
-    "  velmarch-pack --help               show this text\n"
-    "\n"
-    "Packed files are the saves in the player's folder (savedata.dat, savedata2.dat)\n"
-    "and the copies of the descriptions under dat/. Exit codes: 0 done, 1 a file could\n"
-    "not be read, parsed or written, 2 bad arguments.\n"
-    "\n"
-    "Examples:\n"
-    "  velmarch-pack list ~/.local/share/velmarch/savedata.dat\n"
-    "  velmarch-pack unpack ~/.local/share/velmarch/savedata.dat save.xml\n"
-    "  velmarch-pack pack Resources/ini dat\n";
-
-int badArguments(const std::string& message) {
-    std::cerr << "velmarch-pack: " << message << "\nTry 'velmarch-pack --help'.\n";
-    return kBadArguments;
-}
 
 int failed(const std::string& message) {
-    std::cerr << "velmarch-pack: " << message << "\n";
+    std::cerr << "velmarch-pack: error: " << message << "\n";
     return kFailed;
 }
 
@@ -68,7 +43,7 @@ std::optional<std::vector<packed::Entry>> readPacked(const std::string& path) {
     size_t walked = 0;
     auto entries = packed::readEntries(*bytes, &walked);
     if (walked < bytes->size())
-        std::cerr << "velmarch-pack: " << path << ": bytes " << walked << " to " << bytes->size()
+        std::cerr << "velmarch-pack: warning: " << path << ": bytes " << walked << " to " << bytes->size()
                   << " do not form a whole entry and were skipped\n";
     return entries;
 }
@@ -86,13 +61,13 @@ int unpack(const std::string& path, const std::string& out) {
     if (!entries) return failed("cannot read " + path);
     if (entries->empty()) return failed(path + ": no entries");
     if (entries->size() > 1)
-        std::cerr << "velmarch-pack: " << path << " holds " << entries->size() << " entries; unpacking the first, "
+        std::cerr << "velmarch-pack: warning: " << path << " holds " << entries->size() << " entries; unpacking the first, "
                   << entries->front().name << "\n";
 
     const std::string& text = entries->front().data;
     pugi::xml_document document;
     std::string xml = parseXmlText(document, text) ? indentedXmlText(document) : text;
-    if (document.empty()) std::cerr << "velmarch-pack: " << path << ": the entry is not well-formed XML; written as it is\n";
+    if (document.empty()) std::cerr << "velmarch-pack: warning: " << path << ": the entry is not well-formed XML; written as it is\n";
 
     if (out.empty()) {
         std::cout << xml;
@@ -151,30 +126,43 @@ bool isFolder(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return badArguments("missing command");
-    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
-        std::find(args.begin(), args.end(), "-h") != args.end()) {
-        std::cout << kHelp;
-        return kOk;
-    }
-    const std::string& command = args[0];
-    size_t operands = args.size() - 1;
+    shell::cli::Parser cli("velmarch-pack", "velmarch-pack COMMAND ...",
+                           "Looks into the game's packed XML files and writes them, with the game's own code.\n"
+                           "Packed files are the saves in the player's folder (savedata.dat, savedata2.dat)\n"
+                           "and the copies of the descriptions under dat/.");
+    std::string file, out, iniDir, datDir;
+    auto& listing = cli.command("list", "list FILE", "list the entries of a packed file (size and name)");
+    listing.operand("FILE", file, "a packed file", true);
+    auto& unpacking = cli.command("unpack", "unpack FILE [OUT]",
+                                  "write the first entry of a packed file as indented "
+                                  "XML to OUT, or to standard output");
+    unpacking.operand("FILE", file, "a packed file", true);
+    unpacking.operand("OUT", out, "the XML file to write (default: standard output)");
+    auto& packing = cli.command("pack", "pack INI_DIR DAT_DIR",
+                                "pack every .xml file under INI_DIR into the "
+                                "mirroring DAT_DIR: INI_DIR/a/b.xml becomes "
+                                "DAT_DIR/a/b.dat with the entry name \"ini/a/b.xml\", "
+                                "the name the game looks for");
+    packing.operand("INI_DIR", iniDir, "the description tree", true);
+    packing.operand("DAT_DIR", datDir, "the packed mirror to write", true);
+    cli.requireCommand();
+    cli.footer("Exit status: 0 done, 1 a file could not be read, parsed or written, 2 a wrong\n"
+               "command line.\n"
+               "\n"
+               "Examples:\n"
+               "  velmarch-pack list ~/.local/share/velmarch/savedata.dat\n"
+               "  velmarch-pack unpack ~/.local/share/velmarch/savedata.dat save.xml\n"
+               "  velmarch-pack pack Resources/ini dat");
+    if (auto status = cli.parse(argc, argv)) return *status;
 
-    if (command == "list") {
-        if (operands != 1) return badArguments("list takes one FILE");
-        if (!isFile(args[1])) return badArguments("no such file: " + args[1]);
-        return list(args[1]);
+    if (listing.chosen()) {
+        if (!isFile(file)) return cli.wrong("no such file: " + file);
+        return list(file);
     }
-    if (command == "unpack") {
-        if (operands < 1 || operands > 2) return badArguments("unpack takes FILE and an optional OUT");
-        if (!isFile(args[1])) return badArguments("no such file: " + args[1]);
-        return unpack(args[1], operands == 2 ? args[2] : "");
+    if (unpacking.chosen()) {
+        if (!isFile(file)) return cli.wrong("no such file: " + file);
+        return unpack(file, out);
     }
-    if (command == "pack") {
-        if (operands != 2) return badArguments("pack takes INI_DIR and DAT_DIR");
-        if (!isFolder(args[1])) return badArguments("no such folder: " + args[1]);
-        return pack(args[1], args[2]);
-    }
-    return badArguments("unknown command '" + command + "'");
+    if (!isFolder(iniDir)) return cli.wrong("no such folder: " + iniDir);
+    return pack(iniDir, datDir);
 }

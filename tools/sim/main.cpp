@@ -1,7 +1,7 @@
 // velmarch-sim: plays a level without a screen, in fixed steps of 1/60 s,
 // building towers from a script, and prints how it went. For balancing
 // levels and for checking that a level can be won at all.
-#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,65 +16,11 @@
 #include "engine/Log.h"
 #include "shell/Entry.h"
 #include "shell/GameTypes.h"
+#include "shell/cli/Parser.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void usage(FILE* out) {
-    std::fputs("Usage: velmarch-sim LEVEL [--mode normal|hard] [--seed N] [--build SCRIPT] [--auto]\n"
-               "                    [--resources DIR] [--save-dir DIR] [--max-seconds S] [--verbose]\n"
-               "       velmarch-sim --campaign [--seeds N] [--jobs N] [--report DIR] [--scripts DIR]\n"
-               "                    [--resources DIR] [--max-seconds S]\n"
-               "\n"
-               "Plays level LEVEL (ini/maps/mapLEVEL.xml) without a screen and prints the result.\n"
-               "The first wave is called at once, every later one when its countdown ends.\n"
-               "\n"
-               "  --auto            the automatic player builds and upgrades (random kinds and\n"
-               "                    places, from the seed) and calls waves early\n"
-               "  --campaign        plays every level in both modes with no towers, with its\n"
-               "                    reference script (SCRIPTS/level<N>_<mode>.txt) and with --auto,\n"
-               "                    over N seeds (default 20), and writes balance.md, balance.csv\n"
-               "                    and balance.png to the report folder (default: docs beside the\n"
-               "                    resources); exit status 1 when a level misses the balance bar\n"
-               "  --jobs N          levels played at once, each in a process of its own (default 2)\n"
-               "  --scripts DIR     the reference scripts and chart.py (default: tools/sim beside\n"
-               "                    the resources)\n"
-               "\n"
-               "  --build SCRIPT    the player's orders, one a line ('#' comments):\n"
-               "                      PLACE TOWER TIME    build TOWER on the place named PLACE\n"
-               "                      upgrade PLACE TIME  upgrade the tower on PLACE\n"
-               "                      sell PLACE TIME     sell it\n"
-               "                      dig PLACE TIME      open an inactive place\n"
-               "                    TIME: seconds of battle time since the level was loaded\n"
-               "  --mode MODE       normal (default) or hard\n"
-               "  --seed N          seed of the battle's random draws (default 1)\n"
-               "  --resources DIR   the content folder (default: Resources beside the program,\n"
-               "                    or the source tree's)\n"
-               "  --save-dir DIR    folder of the store (default: a temporary folder, removed\n"
-               "                    afterwards, so the player's save is never touched)\n"
-               "  --max-seconds S   battle time after which the level is given up (default 3600)\n"
-               "  --verbose         show the game's log\n"
-               "\n"
-               "Exit status: 0 the level ended, 1 unfinished, 2 bad arguments or a level\n"
-               "that cannot be loaded.\n"
-               "\n"
-               "Example: velmarch-sim 1 --build tools/sim/level1_normal.txt\n",
-               out);
-}
-
-int badArguments(const std::string& message) {
-    std::fprintf(stderr, "velmarch-sim: %s\n\n", message.c_str());
-    usage(stderr);
-    return 2;
-}
-
-bool readNumber(const std::string& text, double& out) {
-    errno = 0;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end != text.c_str() && *end == '\0' && errno == 0;
-}
 
 // A folder of its own under the system's temporary folder; removed on exit.
 class TemporaryFolder {
@@ -101,79 +47,74 @@ int main(int argc, char** argv) {
     // The battle's sound events play nowhere.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     battle::BattleRunOptions options;
-    std::string levelText, scriptFile, resources, saveDir, reportFolder, scriptFolder;
-    bool verbose = false, campaign = false;
+    std::string levelText, scriptFile, resources, saveDir, reportFolder, scriptFolder, mode;
+    bool campaign = false;
     int seeds = 20, jobs = 2;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') return false;
-            into = argv[++i];
-            return true;
-        };
-        std::string text;
-        double number = 0;
-        if (arg == "--help" || arg == "-h") {
-            usage(stdout);
-            return 0;
-        } else if (arg == "--verbose") {
-            verbose = true;
-        } else if (arg == "--auto") {
-            options.autoPlayer = true;
-        } else if (arg == "--campaign") {
-            campaign = true;
-        } else if (arg == "--seeds") {
-            if (!value(text) || !readNumber(text, number) || number < 1 || number > 10000 || number != static_cast<int>(number))
-                return badArguments("--seeds takes a whole number from 1 to 10000");
-            seeds = static_cast<int>(number);
-        } else if (arg == "--jobs") {
-            if (!value(text) || !readNumber(text, number) || number < 1 || number > 64 || number != static_cast<int>(number))
-                return badArguments("--jobs takes a whole number from 1 to 64");
-            jobs = static_cast<int>(number);
-        } else if (arg == "--report") {
-            if (!value(reportFolder)) return badArguments("--report takes a folder");
-        } else if (arg == "--scripts") {
-            if (!value(scriptFolder)) return badArguments("--scripts takes a folder");
-        } else if (arg == "--mode") {
-            if (!value(text) || (text != "normal" && text != "hard")) return badArguments("--mode takes normal or hard");
-            options.gameMode = text == "hard" ? GameBoard::kHard : GameBoard::kNormal;
-        } else if (arg == "--seed") {
-            if (!value(text) || !readNumber(text, number) || number < 0 || number > 4294967295.0 || number != static_cast<uint32_t>(number))
-                return badArguments("--seed takes a whole number from 0 to 4294967295");
-            options.seed = static_cast<uint32_t>(number);
-        } else if (arg == "--max-seconds") {
-            if (!value(text) || !readNumber(text, number) || !(number > 0) || number > 1e7)
-                return badArguments("--max-seconds takes a number of seconds above 0");
-            options.maxSeconds = number;
-        } else if (arg == "--build") {
-            if (!value(scriptFile)) return badArguments("--build takes a file");
-        } else if (arg == "--resources") {
-            if (!value(resources)) return badArguments("--resources takes a folder");
-        } else if (arg == "--save-dir") {
-            if (!value(saveDir)) return badArguments("--save-dir takes a folder");
-        } else if (!arg.empty() && arg[0] == '-') {
-            return badArguments("unknown argument '" + arg + "'");
-        } else if (levelText.empty()) {
-            levelText = arg;
-        } else {
-            return badArguments("one level only ('" + arg + "')");
-        }
-    }
-    double level = 0;
+    shell::cli::Parser cli("velmarch-sim",
+                           "velmarch-sim LEVEL [--mode MODE] [--seed N] [--build SCRIPT] [options]\n"
+                           "velmarch-sim --campaign [--seeds N] [--jobs N] [options]",
+                           "Plays level LEVEL (ini/maps/mapLEVEL.xml) without a screen and prints the\n"
+                           "result. The first wave is called at once, every later one when its countdown\n"
+                           "ends.");
+    cli.operand("LEVEL", levelText, "the level's number");
+    auto autoPlayer = cli.flag("--auto", options.autoPlayer,
+                               "the automatic player builds and upgrades (random kinds and "
+                               "places, from the seed) and calls waves early");
+    auto build = cli.text("--build", scriptFile, "SCRIPT",
+                          "the player's orders, one a line ('#' comments):\n"
+                          "  PLACE TOWER TIME    build TOWER on place PLACE\n"
+                          "  upgrade PLACE TIME  upgrade the tower on PLACE\n"
+                          "  sell PLACE TIME     sell it\n"
+                          "  dig PLACE TIME      open an inactive place\n"
+                          "TIME: seconds of battle time since the level was loaded");
+    auto modeOption = cli.choice("--mode", mode, {"normal", "hard"}, "the mode (default: normal)");
+    auto seed = cli.whole("--seed", options.seed, 0, UINT32_MAX, "N", "seed of the battle's random draws (default 1)");
+    auto runCampaign = cli.flag("--campaign", campaign,
+                                "plays every level in both modes with no towers, with its "
+                                "reference script (SCRIPTS/level<N>_<mode>.txt) and with --auto, "
+                                "over N seeds (default 20), and writes balance.md, balance.csv "
+                                "and balance.png to the report folder (default: docs beside the "
+                                "resources); exit status 1 when a level misses the balance bar");
+    auto seedCount = cli.whole("--seeds", seeds, 1, 10000, "N", "seeds per level and player with --campaign (default 20)");
+    auto jobCount = cli.whole("--jobs", jobs, 1, 64, "N", "levels played at once, each in a process of its own (default 2)");
+    auto report = cli.text("--report", reportFolder, "DIR", "where --campaign writes its report");
+    auto scripts = cli.text("--scripts", scriptFolder, "DIR",
+                            "the reference scripts and chart.py (default: tools/sim beside "
+                            "the resources)");
+    cli.text("--resources", resources, "DIR",
+             "the content folder (default: Resources beside the program, "
+             "or where the game is installed)");
+    cli.text("--save-dir", saveDir, "DIR",
+             "folder of the store (default: a temporary folder, removed "
+             "afterwards, so the player's save is never touched)");
+    cli.real("--max-seconds", options.maxSeconds, 0.001, 1e7, "S",
+             "battle time after which the level is given up (default 3600)");
+    runCampaign.excludes(autoPlayer).excludes(build).excludes(modeOption).excludes(seed);
+    for (auto* only : {&seedCount, &jobCount, &report, &scripts}) only->needs(runCampaign);
+    cli.footer("--verbose shows the game's log, which is off otherwise.\n"
+               "\n"
+               "Exit status: 0 the level ended, 1 unfinished, 2 a wrong command line or a level\n"
+               "that cannot be loaded.\n"
+               "\n"
+               "Example: velmarch-sim 1 --build tools/sim/level1_normal.txt");
+    if (auto status = cli.parse(argc, argv)) return *status;
+    const bool verbose = engine::isDebugLogEnabled();
+    if (mode == "hard") options.gameMode = GameBoard::kHard;
     if (campaign) {
-        if (!levelText.empty()) return badArguments("--campaign plays every level; no LEVEL");
-        if (!scriptFile.empty() || options.autoPlayer) return badArguments("--campaign chooses the players itself");
+        if (!levelText.empty()) return cli.wrong("--campaign plays every level; no LEVEL");
     } else {
-        if (levelText.empty()) return badArguments("which level? (a number, e.g. 1)");
-        if (!readNumber(levelText, level) || level < 0 || level > 1e6 || level != static_cast<int>(level))
-            return badArguments("the level is a whole number, not '" + levelText + "'");
-        options.levelIndex = static_cast<int>(level);
+        if (levelText.empty()) return cli.wrong("which level? (a number, e.g. 1)");
+        int level = 0;
+        auto [end, ec] = std::from_chars(levelText.data(), levelText.data() + levelText.size(), level);
+        if (ec != std::errc() || end != levelText.data() + levelText.size() || level < 0 || level > 1000000)
+            return cli.wrong("the level is a whole number, not '" + levelText + "'");
+        options.levelIndex = level;
     }
 
     if (!scriptFile.empty()) {
         std::ifstream in(scriptFile, std::ios::binary);
         if (!in) {
-            std::fprintf(stderr, "velmarch-sim: cannot read build script %s\n", scriptFile.c_str());
+            std::fprintf(stderr, "velmarch-sim: error: cannot read build script %s\n", scriptFile.c_str());
             return 2;
         }
         std::ostringstream text;
@@ -187,7 +128,7 @@ int main(int argc, char** argv) {
     const std::string exeFolder = fs::read_symlink("/proc/self/exe", ec).parent_path().string();
     const std::string root = shell::findResources(resources, exeFolder);
     if (root.empty()) {
-        std::fprintf(stderr, "velmarch-sim: no resource folder found%s%s\n", resources.empty() ? "" : ": ",
+        std::fprintf(stderr, "velmarch-sim: error: no resource folder found%s%s\n", resources.empty() ? "" : ": ",
                      resources.c_str());
         return 2;
     }
