@@ -38,7 +38,9 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/View.h"
+#include "ml/text/NumberText.h"
 #include "shell/Launch.h"
+#include "shell/cli/Parser.h"
 #include "shell/LevelLauncher.h"
 
 using namespace engine;
@@ -202,30 +204,28 @@ struct Result {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 200, level = 1;
-    std::vector<int> counts{300, 1000, 3000};
+    int frames = 200, level = 1, creeps = 0;
     bool window = false, software = false;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help")) {
-            std::printf("usage: bench_battlescene [frames] [--window] [--software] [--level N] [--creeps N]\n"
-                        "  headless: a 1366x768 offscreen image (200 frames per crowd unless given, level 1 unless given)\n"
-                        "  crowds of 300, 1000 and 3000 enemies unless --creeps gives one\n"
-                        "  --window: a real window with SDL's OpenGL renderer (--software: SDL's software renderer);\n"
-                        "  without a display run it under Xvfb:\n"
-                        "    xvfb-run -a -s \"-screen 0 1600x900x24\" bench_battlescene --window\n"
-                        "    xvfb-run -a -s \"-screen 0 1600x900x24\" bench_battlescene --window --software\n");
-            return 0;
-        }
-        if (!std::strcmp(argv[i], "--window")) window = true;
-        else if (!std::strcmp(argv[i], "--software")) software = true;
-        else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--creeps") && i + 1 < argc) counts = {std::max(1, std::atoi(argv[++i]))};
-        else if (argv[i][0] >= '0' && argv[i][0] <= '9') frames = std::max(1, std::atoi(argv[i]));
-        else {
-            std::fprintf(stderr, "bench_battlescene: unknown option [%s]; see --help\n", argv[i]);
-            return 2;
-        }
+    shell::cli::Parser cli("bench_battlescene", "bench_battlescene [FRAMES] [--window [--software]] [--level N] [--creeps N]",
+                           "A crowded battle of a shipped level, drawn as the game draws it and by raw SDL\n"
+                           "(SDL_RenderGeometry, one call per texture and layer) in the same run, at 300, 1000\n"
+                           "and 3000 enemies; prints the times, the ratios and how the update grows.");
+    std::string framesText;
+    cli.operand("FRAMES", framesText, "frames timed for each crowd (200)");
+    cli.flag("--window", window, "a real 1366x768 window with SDL's OpenGL renderer (else an offscreen image)");
+    cli.flag("--software", software, "the window with SDL's software renderer");
+    cli.whole("--level", level, 0, 999, "N", "the level (1)");
+    cli.whole("--creeps", creeps, 1, 100000, "N", "one crowd of N enemies in place of the three");
+    cli.footer("Without a display run it under Xvfb:\n"
+               "  xvfb-run -a -s \"-screen 0 1600x900x24\" bench_battlescene --window\n"
+               "  xvfb-run -a -s \"-screen 0 1600x900x24\" bench_battlescene --window --software");
+    if (auto status = cli.parse(argc, argv)) return *status;
+    if (!framesText.empty()) {
+        const numbertext::Reading<int> given = numbertext::integer(framesText);
+        if (!given.clean || given.value < 1) return cli.wrong("FRAMES must be a whole number from 1: " + framesText);
+        frames = given.value;
     }
+    const std::vector<int> counts = creeps > 0 ? std::vector<int>{creeps} : std::vector<int>{300, 1000, 3000};
     if (window) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, software ? "software" : "opengl");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
