@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "battle/board/GameReports.h"
+#include "battle/units/IndicatorNode.h"
 #include "battle/units/Unit.h"
 #include "battlescene/hud/UnitInfo.h"
 #include "battlescene/levelend/GamePauseLayer.h"
@@ -47,6 +49,8 @@ GameLayer::GameLayer() : board_(this) {
     objects_ = engine::Node::create();
     objects_->setName("objects");
     scroller_->addChild(objects_.get(), 1);
+    // Every health bar in one pass above the units.
+    objects_->addChild(IndicatorBatch::create(), std::numeric_limits<int>::max());
     effects_.emplace(objects_.get(), [this]() -> const std::vector<battle::Route>& { return board_.routes(); });
     setName("gamelayer");
     g_current = this;
