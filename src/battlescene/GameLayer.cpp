@@ -8,6 +8,7 @@
 #include "battle/board/GameReports.h"
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/Unit.h"
+#include "battlescene/BattleSpeed.h"
 #include "battlescene/hud/UnitInfo.h"
 #include "battlescene/levelend/GamePauseLayer.h"
 #include "battlescene/levelend/LevelReplay.h"
@@ -275,10 +276,13 @@ void GameLayer::showScorePopup(int amount, const Vec2& position) {
 
 // --- speed, entering and leaving, dialogs ----------------------------------------------
 
+void GameLayer::setTimeScale(float scale) {
+    timeScale_ = scale;
+    battlescene::showSpeed(this, scale);
+}
+
 void GameLayer::setFastSpeed(bool fast) {
-    timeScale_ = fast ? 2.0f : 1.0f;
-    if (engine::Node* button = getNodeByPath(this, "interface/menu/timefast")) button->setVisible(!fast);
-    if (engine::Node* button = getNodeByPath(this, "interface/menu/timenorm")) button->setVisible(fast);
+    setTimeScale(fast ? 2.0f : 1.0f);
     engine::Director::getInstance()->setTimeScale(timeScale_);
 }
 

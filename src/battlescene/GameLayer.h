@@ -46,7 +46,8 @@ public:
     engine::Node* as_node_pointer() override { return this; }
 
     virtual float timeScale() const { return timeScale_; }
-    virtual void setTimeScale(float scale) { timeScale_ = scale; }
+    // The buttons and the speed label follow every change.
+    virtual void setTimeScale(float scale);
     virtual bool isInputEnabled() const { return inputEnabled_; }
     virtual void setInputEnabled(bool enabled) { inputEnabled_ = enabled; }
     virtual int creepTotal() const { return creepTotal_; }

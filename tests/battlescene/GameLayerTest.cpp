@@ -4,6 +4,7 @@
 #include <set>
 
 #include "battlescene/BattleSceneFixture.h"
+#include "ml/widgets/Text.h"
 #include "battle/board/GameReports.h"
 #include "battle/units/Unit.h"
 #include "battlescene/levelend/GamePauseLayer.h"
@@ -480,23 +481,31 @@ TEST_F(BattleSceneTest, ATowerWithoutMenuClosesTheOpenTowerMenu) {
     EXPECT_EQ(layer->selectedUnit(), nullptr);
 }
 
-TEST_F(BattleSceneTest, SpeedKeysWorkInFastModeAndLeaveTheButtons) {
+TEST_F(BattleSceneTest, SpeedKeysWorkInFastModeAndTheButtonsShowTheSpeed) {
     GameLayer* layer = open(1);
     ASSERT_NE(layer, nullptr);
     layer->setFastSpeed(true);
     EXPECT_FLOAT_EQ(director->getTimeScale(), 2);
     engine::Node* fast = getNodeByPath(layer, "interface/menu/timefast");
     engine::Node* normal = getNodeByPath(layer, "interface/menu/timenorm");
-    ASSERT_TRUE(fast && normal);
+    auto* speed = dynamic_cast<Text*>(getNodeByPath(layer, "interface/speed"));
+    ASSERT_TRUE(fast && normal && speed);
+    EXPECT_EQ(speed->getString(), "\u00d72");
     for (int digit = 0; digit <= 9; ++digit) {
         layer->input().onKeyReleased(static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Num0) + digit));
         EXPECT_FLOAT_EQ(director->getTimeScale(), static_cast<float>(digit));
-        EXPECT_FALSE(fast->isVisible());
-        EXPECT_TRUE(normal->isVisible());
+        // The way back to normal speed whenever the battle runs at another.
+        EXPECT_EQ(fast->isVisible(), digit == 1) << digit;
+        EXPECT_EQ(normal->isVisible(), digit != 1) << digit;
+        EXPECT_TRUE(speed->isVisible());
+        EXPECT_EQ(speed->getString(), "\u00d7" + std::to_string(digit));
     }
+    layer->input().onKeyReleased(engine::KeyCode::Num7);
     layer->setFastSpeed(false);
     EXPECT_FLOAT_EQ(director->getTimeScale(), 1);
     EXPECT_TRUE(fast->isVisible());
+    EXPECT_FALSE(normal->isVisible());
+    EXPECT_EQ(speed->getString(), "\u00d71");
 }
 
 TEST_F(BattleSceneTest, ChestsDropExceptOnLevelZero) {

@@ -211,6 +211,8 @@ void MenuCreateTower::reevaluate() {
     for (auto& [tower, item] : unaffordable_) {
         item->setVisible(!isAvailable(tower));
         showPrice(item.get(), tower);
+        // Held back by the level: a lock says so (a tower still locked by the campaign is its lock already).
+        if (engine::Node* lock = item->getChildByName("lock")) lock->setVisible(isExcluded(tower) && !locked_.contains(tower));
     }
     if (confirmUn_ && confirmUn_->isVisible() && !chosenTower_.empty() && isAvailable(chosenTower_)) {
         confirmUn_->setVisible(false);
@@ -254,6 +256,8 @@ void MenuCreateTower::choose(engine::MenuItem* item, bool affordable) {
     runEvent("onclick");
     runEvent("onclickby_" + chosenTower_);
     battlescene::fillTowerDescription(desc_.get(), chosenTower_, 1);
+    // Why nothing can be confirmed: the level does not offer the tower.
+    if (engine::Node* why = desc_ ? desc_->getChildByName("why") : nullptr) why->setVisible(isExcluded(chosenTower_));
     battlescene::showRangeCircle(placePosition_, battlescene::towerRange(chosenTower_, 1));
     if (!confirm_ && !confirmUn_) confirm(affordable);
 }
