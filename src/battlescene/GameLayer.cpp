@@ -52,6 +52,7 @@ GameLayer::GameLayer() : board_(this) {
     scroller_->addChild(objects_.get(), 1);
     // Every health bar in one pass above the units.
     objects_->addChild(IndicatorBatch::create(), std::numeric_limits<int>::max());
+    killRewards_.create(objects_.get());
     effects_.emplace(objects_.get(), [this]() -> const std::vector<battle::Route>& { return board_.routes(); });
     setName("gamelayer");
     g_current = this;
@@ -247,6 +248,11 @@ void GameLayer::onUnitCreated(Unit* unit) {
     data.setBool(progress::unitInfoShown(name), true);
     const std::string known = data.getString(progress::kCreatedUnits, "");
     data.setString(progress::kCreatedUnits, known.empty() ? name : known + "," + name);
+}
+
+void GameLayer::onUnitKilled(Unit* unit) {
+    killRewards_.onUnitKilled(unit);
+    chests_.onUnitKilled(unit);
 }
 
 void GameLayer::onPlayerDamaged() {

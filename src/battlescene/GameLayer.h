@@ -16,6 +16,7 @@
 #include "battlescene/BattleInput.h"
 #include "battlescene/ChestDrops.h"
 #include "battlescene/HeroCommand.h"
+#include "battlescene/KillRewards.h"
 #include "battlescene/LevelEnd.h"
 #include "battlescene/PlaceSelection.h"
 #include "battlescene/WaveIcons.h"
@@ -69,6 +70,7 @@ public:
     battlescene::PlaceSelection& selection() { return selection_; }
     battlescene::WaveIcons& waves() { return waves_; }
     battlescene::ChestDrops& chests() { return chests_; }
+    battlescene::KillRewards& killRewards() { return killRewards_; }
     battlescene::LevelEnd& levelEnd() { return levelEnd_; }
 
     bool isFinished() const { return levelEnd_.isFinished(); }
@@ -104,7 +106,7 @@ public:
     battle::TowerPlaceDef placeDefinition(engine::Node* place) const override;
     void excludeTower(const std::string& towerName) override;
     void onUnitCreated(Unit* unit) override;
-    void onUnitKilled(Unit* unit) override { chests_.onUnitKilled(unit); }
+    void onUnitKilled(Unit* unit) override;
     void onPlayerDamaged() override;
     void onFirstWavePending() override;
     void addWaveIcon(engine::Vec2 point, const battle::Wave& wave, float delay) override { waves_.add(point, wave, delay); }
@@ -151,5 +153,6 @@ private:
     battlescene::PlaceSelection selection_{*this};
     battlescene::WaveIcons waves_{*this};
     battlescene::ChestDrops chests_{*this};
+    battlescene::KillRewards killRewards_;
     battlescene::LevelEnd levelEnd_{*this};
 };

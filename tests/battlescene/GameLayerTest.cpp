@@ -7,6 +7,7 @@
 #include "ml/widgets/Text.h"
 #include "battle/board/GameReports.h"
 #include "battle/units/Unit.h"
+#include "battle/waves/WaveSeams.h"
 #include "battlescene/levelend/GamePauseLayer.h"
 #include "battlescene/levelend/LevelReplay.h"
 #include "battlescene/menus/MenuCreateTower.h"
@@ -525,3 +526,30 @@ TEST_F(BattleSceneTest, ChestsDropExceptOnLevelZero) {
 }
 
 } // namespace
+
+TEST_F(BattleSceneTest, AKillShowsItsGoldRisingFromTheCreepForAMoment) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    layer->board().setBattleStarted();
+    battle::WaveSpawn spawn;
+    spawn.unitName = "goblin";
+    spawn.healthRate = 1;
+    spawn.reward = 7;
+    layer->board().spawnWaveUnit(spawn);
+    Unit* goblin = layer->board().unitList().back().get();
+    const engine::Vec2 fell = goblin->getPosition();
+    goblin->setHealth(0);
+    step(0.1f);
+    engine::Node* rewards = layer->killRewards().node();
+    ASSERT_NE(rewards, nullptr);
+    ASSERT_EQ(rewards->getChildrenCount(), 1u);
+    auto* popup = dynamic_cast<Text*>(rewards->getChildren().front().get());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getString(), "+7&");  // "&" is the number font's gold coin
+    EXPECT_TRUE(popup->isBitmapFont()) << "drawn from the bitmap font, so all popups batch";
+    EXPECT_NEAR(popup->getPositionX(), fell.x, 1);
+    step(0.5f);
+    EXPECT_GT(popup->getPositionY(), fell.y + 30) << "it rises";
+    step(1.0f);
+    EXPECT_EQ(rewards->getChildrenCount(), 0u) << "and goes";
+}
