@@ -12,6 +12,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Node.h"
 #include "ml/resources/Language.h"
+#include "ml/widgets/Text.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/NumberAttributes.h"
 
@@ -31,7 +32,10 @@ engine::Node* findDescendant(engine::Node* root, const std::string& name) {
 }
 
 void setLabelText(engine::Node* root, const std::string& name, const std::string& text) {
-    if (auto* label = dynamic_cast<engine::Label*>(findDescendant(root, name))) label->setString(text);
+    engine::Node* node = findDescendant(root, name);
+    // The game's label fits itself into its box on every change; the engine's own does not.
+    if (auto* fitting = dynamic_cast<Text*>(node)) fitting->setString(text);
+    else if (auto* label = dynamic_cast<engine::Label*>(node)) label->setString(text);
 }
 
 std::string costText(int cost) { return cost < 1000 ? std::to_string(cost) : "999"; }
