@@ -95,7 +95,7 @@ bool Application::launchDetached(const std::string& program, const std::string& 
 bool Application::openURL(const std::string& url) {
     if (url.empty()) return false;
     if (headless_) {
-        log("open address (headless, not opened): " + url);
+        infoLog("open address (headless, not opened): " + url);
         return true;
     }
     return launchDetached("xdg-open", url);
@@ -108,7 +108,7 @@ bool Application::startProgram(const std::string& path) {
 
 void Application::messageBox(const std::string& title, const std::string& text) {
     if (headless_ || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr) != 0)
-        log(title + ": " + text);
+        infoLog(title + ": " + text);
 }
 
 void Application::handleWindowEvent(const void* raw) {
@@ -141,7 +141,7 @@ int Application::run() {
     Uint32 systems = SDL_INIT_TIMER | SDL_INIT_EVENTS;
     if (!headless_) systems |= SDL_INIT_VIDEO;
     if (SDL_Init(systems) != 0) {
-        log(std::string("cannot start SDL: ") + SDL_GetError());
+        errorLog(std::string("cannot start SDL: ") + SDL_GetError());
         return 1;
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -149,7 +149,7 @@ int Application::run() {
     Audio::getInstance()->openInBackground();
 
     if (!applicationDidFinishLaunching()) {
-        log("the game could not start");
+        errorLog("the game could not start");
         return 1;
     }
 
@@ -199,9 +199,9 @@ int Application::run() {
     if (!screenshotPath_.empty()) {
         if (View* view = director->getView()) {
             director->drawScene(false);
-            if (view->getDevice().saveScreenshot(screenshotPath_)) log("screenshot written to " + screenshotPath_);
+            if (view->getDevice().saveScreenshot(screenshotPath_)) infoLog("screenshot written to " + screenshotPath_);
         } else {
-            log("no view: screenshot not written");
+            errorLog("no view: screenshot not written");
         }
     }
     return exitCode_;

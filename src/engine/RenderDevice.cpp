@@ -87,13 +87,13 @@ std::unique_ptr<RenderDevice> RenderDevice::createForWindow(SDL_Window* window) 
     if (software) {
         // The window's pixels then go to the server as an image, not through GL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        log("no direct rendering on this display: drawing in software");
+        infoLog("no direct rendering on this display: drawing in software");
     } else {
         device->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
     if (!device->renderer_) device->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!device->renderer_) {
-        log(std::string("cannot create a renderer for the window: ") + SDL_GetError());
+        errorLog(std::string("cannot create a renderer for the window: ") + SDL_GetError());
         return nullptr;
     }
     return finish(std::move(device));
@@ -104,12 +104,12 @@ std::unique_ptr<RenderDevice> RenderDevice::createOffscreen(int width, int heigh
     // ARGB8888 is what the software renderer blends fastest (tinted quads especially).
     device->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!device->surface_) {
-        log(std::string("cannot create an offscreen image: ") + SDL_GetError());
+        errorLog(std::string("cannot create an offscreen image: ") + SDL_GetError());
         return nullptr;
     }
     device->renderer_ = SDL_CreateSoftwareRenderer(device->surface_);
     if (!device->renderer_) {
-        log(std::string("cannot create the software renderer: ") + SDL_GetError());
+        errorLog(std::string("cannot create the software renderer: ") + SDL_GetError());
         return nullptr;
     }
     return finish(std::move(device));
@@ -182,13 +182,13 @@ bool RenderDevice::saveScreenshot(const std::string& pngPath) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!readPixels(rgba, w, h)) {
-        log("cannot read the frame for a screenshot: " + std::string(SDL_GetError()));
+        errorLog("cannot read the frame for a screenshot: " + std::string(SDL_GetError()));
         return false;
     }
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!shot) return false;
     bool ok = IMG_SavePNG(shot, pngPath.c_str()) == 0;
-    if (!ok) log("cannot write screenshot [" + pngPath + "]: " + SDL_GetError());
+    if (!ok) errorLog("cannot write screenshot [" + pngPath + "]: " + SDL_GetError());
     SDL_FreeSurface(shot);
     return ok;
 }

@@ -31,7 +31,7 @@ public:
             if (creating()) {
                 // A constructor asked for its own service: there is no sane
                 // instance to hand out, and recursing would overflow the stack.
-                engine::log("service asked for itself while being created");
+                engine::errorLog("service asked for itself while being created");
                 std::abort();
             }
             creating() = true;

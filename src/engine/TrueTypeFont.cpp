@@ -13,7 +13,7 @@ namespace {
 bool startLibrary() {
     static const bool started = [] {
         if (TTF_WasInit() || TTF_Init() == 0) return true;
-        log(std::string("cannot start the TrueType font library: ") + TTF_GetError());
+        errorLog(std::string("cannot start the TrueType font library: ") + TTF_GetError());
         return false;
     }();
     return started;

@@ -23,13 +23,13 @@ std::unique_ptr<View> View::createWithRect(const std::string& title, const Rect&
     if (headlessMode) return createOffscreen(width, height);
 
     if (!(SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log(std::string("cannot start the video system: ") + SDL_GetError());
+        errorLog(std::string("cannot start the video system: ") + SDL_GetError());
         return nullptr;
     }
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-        log(std::string("cannot open the game window: ") + SDL_GetError());
+        errorLog(std::string("cannot open the game window: ") + SDL_GetError());
         return nullptr;
     }
     std::unique_ptr<View> view(new View());

@@ -65,9 +65,9 @@ void ServicePlugin::submitRecord(int value) {
 
 void ServicePlugin::showLeaderboard() {
     std::string text = "Current record: " + std::to_string(record());
-    engine::log("leaderboard: no leaderboard view, answered locally");
+    engine::debugLog("leaderboard: no leaderboard view, answered locally");
     if (auto* application = engine::Application::getInstance()) application->messageBox("Leaderboard", text);
-    else engine::log(text);
+    else engine::infoLog(text);
 }
 
 void ServicePlugin::connect() {
@@ -79,19 +79,19 @@ void ServicePlugin::reportConnected() {
     connected_ = true;
     store_->set(kConnectedKey, "yes");
     store_->save();
-    engine::log("leaderboard: connected (answered locally)");
+    engine::debugLog("leaderboard: connected (answered locally)");
 }
 
 // --- offer wall ----------------------------------------------------------------
 
-void ServicePlugin::showOfferwall() { engine::log("offer wall: no offers in this build (answered locally)"); }
+void ServicePlugin::showOfferwall() { engine::debugLog("offer wall: no offers in this build (answered locally)"); }
 
-void ServicePlugin::requestOfferwallPoints() { engine::log("offer wall: no points pending (answered locally)"); }
+void ServicePlugin::requestOfferwallPoints() { engine::debugLog("offer wall: no points pending (answered locally)"); }
 
 void ServicePlugin::reportOfferwallPoints(int points) {
     if (points <= 0) return;
     store_->set(kOfferwallKey, std::to_string(points));
-    engine::log("offer wall: " + std::to_string(points) + " points");
+    engine::debugLog("offer wall: " + std::to_string(points) + " points");
     if (addCurrency_) addCurrency_(kOfferwallCurrency, points);
     else store_->save();
 }

@@ -7,7 +7,7 @@
 
 void ServicePlugin::showInterstitial() {
     mlStatistic::shared().accumulate("ad_interstitial", {{"ad", kAdNetwork}}, true);
-    engine::log("interstitial shown (answered locally)");
+    engine::debugLog("interstitial shown (answered locally)");
 }
 
 void ServicePlugin::sendVideoEvent(bool started, bool finished) {
@@ -22,13 +22,13 @@ void ServicePlugin::showRewardedVideo() {
     sendVideoEvent(false, false);
     later(kVideoStartDelay, [this] {
         sendVideoEvent(true, false);
-        engine::log("rewarded video started (answered locally)");
+        engine::debugLog("rewarded video started (answered locally)");
         auto listeners = videoStarted_;
         for (auto& [id, listener] : listeners) listener();
     });
     later(kVideoFinishDelay, [this] {
         sendVideoEvent(true, true);
-        engine::log("rewarded video finished, reward " + std::to_string(kRewardedVideoReward) +
+        engine::debugLog("rewarded video finished, reward " + std::to_string(kRewardedVideoReward) +
                     " (answered locally)");
         auto listeners = videoFinished_;
         for (auto& [id, listener] : listeners) listener(true, kRewardedVideoReward);

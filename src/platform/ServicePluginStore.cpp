@@ -13,7 +13,7 @@ bool ServicePlugin::isPurchasePending() { return purchasePending; }
 void ServicePlugin::setPurchasePending(bool pending) { purchasePending = pending; }
 
 void ServicePlugin::purchase(const std::string& productId) {
-    engine::log("purchase requested [" + productId + "]");
+    engine::debugLog("purchase requested [" + productId + "]");
     later(kPurchaseDelay, [this, productId] { deliverPurchase(productId); });
 }
 
@@ -39,7 +39,7 @@ void ServicePlugin::requestProductDetails(const std::string& productId, ProductD
     later(kPurchaseDelay, [this, productId, answer = std::move(answer)] {
         auto [it, inserted] = productDetails_.try_emplace(
             productId, ProductDetails{productId, productId, productId, "free (offline build)"});
-        engine::log("product details (answered locally) [" + productId + "]");
+        engine::debugLog("product details (answered locally) [" + productId + "]");
         answer(it->second);
     });
 }

@@ -103,8 +103,8 @@ int runGame(const std::vector<std::string>& args) {
     const std::string exeFolder = executableFolder();
     const std::string resources = findResources(options.resources, exeFolder);
     if (resources.empty()) {
-        std::fprintf(stderr, "velmarch: cannot find the game's Resources folder%s%s\n",
-                     options.resources.empty() ? "" : ": ", options.resources.c_str());
+        engine::errorLog("cannot find the game's Resources folder" +
+                         (options.resources.empty() ? std::string() : ": " + options.resources));
         return 2;
     }
     auto* files = engine::FileUtils::getInstance();
@@ -112,15 +112,15 @@ int runGame(const std::vector<std::string>& args) {
     if (!options.saveDir.empty()) files->setWritablePath(options.saveDir);
 
     if (options.level >= 0 && !levelExists(options.level)) {
-        std::fprintf(stderr, "velmarch: level %d has no map file (%s)\n", options.level,
-                     GameBoard::mapFile(options.level).c_str());
+        engine::errorLog("level " + std::to_string(options.level) + " has no map file (" +
+                         GameBoard::mapFile(options.level) + ")");
         return 2;
     }
     std::unique_ptr<InputScript> script;
     if (!options.inputScript.empty()) {
         script = std::make_unique<InputScript>(options.inputScript);
         if (!script->ok()) {
-            std::fprintf(stderr, "velmarch: %s\n", script->error().c_str());
+            engine::errorLog(script->error());
             return 2;
         }
     }

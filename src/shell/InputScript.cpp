@@ -299,8 +299,8 @@ bool InputScript::run(const ScriptLine& line) {
         case Kind::Screenshot: {
             engine::View* view = director->getView();
             director->drawScene(false);
-            if (view && view->getDevice().saveScreenshot(line.text)) engine::log("screenshot written to " + line.text);
-            else engine::log("input script line " + std::to_string(line.number) + ": screenshot not written");
+            if (view && view->getDevice().saveScreenshot(line.text)) engine::infoLog("screenshot written to " + line.text);
+            else engine::errorLog("input script line " + std::to_string(line.number) + ": screenshot not written");
             return true;
         }
         case Kind::ExpectVisible: {
@@ -364,7 +364,7 @@ bool InputScript::run(const ScriptLine& line) {
 }
 
 void InputScript::fail(const ScriptLine& line, const std::string& what) {
-    std::fprintf(stderr, "%s:%d: %s\n", path_.c_str(), line.number, what.c_str());
+    engine::errorLog(path_ + ":" + std::to_string(line.number) + ": " + what);
     if (auto* app = engine::Application::getInstance()) app->setExitCode(1);
     engine::Director::getInstance()->end();
     next_ = lines_.size();

@@ -171,7 +171,7 @@ void Previewer::rebuild() {
 
     engine::IntrusivePtr<engine::Layer> layer = buildLayer();
     if (layer) {
-        engine::log("preview: built [" + path_ + "]");
+        engine::infoLog("preview: built [" + path_ + "]");
     } else {
         engine::log("preview: [" + path_ + "] builds nothing; an empty layer stands in until it is fixed");
         layer = LayerExt::create();
@@ -189,7 +189,7 @@ void Previewer::rebuildAsset() {
     engine::IntrusivePtr<engine::Layer> layer =
         assetKindOf(path_) == AssetKind::Atlas ? buildAtlasSheet(path_) : buildSoundPlayer(path_);
     if (layer) {
-        engine::log("preview: showing [" + path_ + "]");
+        engine::infoLog("preview: showing [" + path_ + "]");
     } else {
         engine::log("preview: [" + path_ + "] cannot be shown; an empty layer stands in until it is fixed");
         layer = LayerExt::create();

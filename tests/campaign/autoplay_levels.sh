@@ -9,7 +9,7 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/velmarch-autoplay-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$velmarch" --headless --window 1366x768 \
     --resources "$source/Resources" --save-dir "$work/save" \
-    --autoplay --levels 0-2 >"$work/out.txt" 2>"$work/log.txt" || {
+    --autoplay --levels 0-2 --verbose >"$work/out.txt" 2>"$work/log.txt" || {
     echo "velmarch --autoplay failed with status $?"; cat "$work/out.txt"; tail -20 "$work/log.txt"; exit 1; }
 cat "$work/out.txt"
 for level in 0 1 2; do

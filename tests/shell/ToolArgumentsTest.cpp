@@ -58,7 +58,7 @@ TEST(ToolArguments, EveryProgramAnswersTheSameCommandLineAlike) {
         const char* valueSays;
     };
     const Program programs[] = {
-        {VELMARCH_GAME, {"--headless", "--frames=1", "--save-dir=" + save, "--window=800x600"}, 0, ""},
+        {VELMARCH_GAME, {"--headless", "--frames=30", "--save-dir=" + save, "--window=800x600"}, 0, ""},
         {VELMARCH_CHECK_TOOL, {"--resources=no/such/folder"}, 2, "no resource folder found: no/such/folder"},
         {VELMARCH_SIM_TOOL, {"1", "--resources=no/such/folder"}, 2, "no resource folder found: no/such/folder"},
         {VELMARCH_PACK_TOOL, {"--verbose=true", "list", "no/such.dat"}, 2, "no such file: no/such.dat"},
@@ -83,6 +83,9 @@ TEST(ToolArguments, EveryProgramAnswersTheSameCommandLineAlike) {
         const ToolRun valued = runTool(p.path, p.withValue);
         EXPECT_EQ(valued.status, p.valueStatus) << name << "\n" << valued.output;
         EXPECT_NE(valued.output.find(p.valueSays), std::string::npos) << name << "\n" << valued.output;
+        // A start that goes well says nothing; one that fails says why, with the program's name and the level.
+        if (p.valueStatus == 0) EXPECT_EQ(valued.output, "") << name;
+        else EXPECT_EQ(valued.output.rfind(name + ": error: ", 0), 0u) << valued.output;
     }
     std::filesystem::remove_all(save);
 }

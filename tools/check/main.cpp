@@ -37,14 +37,11 @@ int main(int argc, char** argv) {
     std::string exeFolder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
     std::string root = shell::findResources(resources, exeFolder);
     if (root.empty()) {
-        std::fprintf(stderr, "velmarch-check: error: no resource folder found%s%s\n", resources.empty() ? "" : ": ",
-                     resources.c_str());
+        engine::errorLog("no resource folder found" + (resources.empty() ? std::string() : ": " + resources));
         return 2;
     }
     engine::FileUtils::getInstance()->setResourceRoot(root);
-    engine::setLogSink([quiet](const std::string& m, bool debug) {
-        if (!debug && !quiet) std::fprintf(stderr, "%s\n", m.c_str());
-    });
+    if (quiet) engine::setLogLevel(engine::LogLevel::off);
     shell::registerGameTypes();
     shell::setLaunchMacros();
     battle::registerNumberChecks();

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/Log.h"
 #include "ml/store/AtomicFile.h"
 #include "ml/store/PackedDocument.h"
 #include "ml/store/PackedFile.h"
@@ -24,7 +25,7 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1;
 
 int failed(const std::string& message) {
-    std::cerr << "velmarch-pack: error: " << message << "\n";
+    engine::errorLog(message);
     return kFailed;
 }
 
@@ -43,8 +44,8 @@ std::optional<std::vector<packed::Entry>> readPacked(const std::string& path) {
     size_t walked = 0;
     auto entries = packed::readEntries(*bytes, &walked);
     if (walked < bytes->size())
-        std::cerr << "velmarch-pack: warning: " << path << ": bytes " << walked << " to " << bytes->size()
-                  << " do not form a whole entry and were skipped\n";
+        engine::log(path + ": bytes " + std::to_string(walked) + " to " + std::to_string(bytes->size()) +
+                    " do not form a whole entry and were skipped");
     return entries;
 }
 
@@ -61,13 +62,13 @@ int unpack(const std::string& path, const std::string& out) {
     if (!entries) return failed("cannot read " + path);
     if (entries->empty()) return failed(path + ": no entries");
     if (entries->size() > 1)
-        std::cerr << "velmarch-pack: warning: " << path << " holds " << entries->size() << " entries; unpacking the first, "
-                  << entries->front().name << "\n";
+        engine::log(path + " holds " + std::to_string(entries->size()) + " entries; unpacking the first, " +
+                    entries->front().name);
 
     const std::string& text = entries->front().data;
     pugi::xml_document document;
     std::string xml = parseXmlText(document, text) ? indentedXmlText(document) : text;
-    if (document.empty()) std::cerr << "velmarch-pack: warning: " << path << ": the entry is not well-formed XML; written as it is\n";
+    if (document.empty()) engine::log(path + ": the entry is not well-formed XML; written as it is");
 
     if (out.empty()) {
         std::cout << xml;

@@ -14,6 +14,7 @@
 
 #include "battle/board/GameBoard.h"
 #include "battle/headless/BattleRunner.h"
+#include "engine/Log.h"
 #include "ml/xml/Loader.h"
 
 namespace fs = std::filesystem;
@@ -174,8 +175,8 @@ CampaignResult runCampaign(const CampaignOptions& options) {
         running.erase(running.begin() + static_cast<long>(index));
         LevelModeStats& row = result.rows[worker.job];
         if (!finish(worker, row)) {
-            std::fprintf(stderr, "velmarch-sim: level %d %s: the worker failed; played here instead\n", row.level,
-                         modeName(row.mode));
+            engine::errorLog("level " + std::to_string(row.level) + " " + modeName(row.mode) +
+                        ": the worker failed; played here instead");
             row = playLevel(options, row.level, row.mode);
         }
     };
@@ -284,7 +285,7 @@ bool writeReport(const CampaignResult& result, const CampaignOptions& options, s
         const std::string command = "/usr/bin/python3 '" + options.chartScript + "' '" + csvPath + "' '" +
                                     (folder / "balance.png").string() + "'";
         chart = std::system(command.c_str()) == 0;
-        if (!chart) std::fprintf(stderr, "velmarch-sim: the chart script failed: %s\n", command.c_str());
+        if (!chart) engine::errorLog("the chart script failed: " + command);
     }
 
     const std::string mdPath = (folder / "balance.md").string();

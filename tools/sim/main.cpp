@@ -91,14 +91,16 @@ int main(int argc, char** argv) {
              "battle time after which the level is given up (default 3600)");
     runCampaign.excludes(autoPlayer).excludes(build).excludes(modeOption).excludes(seed);
     for (auto* only : {&seedCount, &jobCount, &report, &scripts}) only->needs(runCampaign);
-    cli.footer("--verbose shows the game's log, which is off otherwise.\n"
+    cli.footer("The log shows errors only; --verbose shows all of it.\n"
                "\n"
                "Exit status: 0 the level ended, 1 unfinished, 2 a wrong command line or a level\n"
                "that cannot be loaded.\n"
                "\n"
                "Example: velmarch-sim 1 --build tools/sim/level1_normal.txt");
     if (auto status = cli.parse(argc, argv)) return *status;
-    const bool verbose = engine::isDebugLogEnabled();
+    // A battle without a screen loads no pictures: the game's warnings about them say nothing
+    // here, so only errors are shown unless --verbose or VELMARCH_LOG asks for more.
+    if (!engine::isDebugLogEnabled() && !std::getenv("VELMARCH_LOG")) engine::setLogLevel(engine::LogLevel::error);
     if (mode == "hard") options.gameMode = GameBoard::kHard;
     if (campaign) {
         if (!levelText.empty()) return cli.wrong("--campaign plays every level; no LEVEL");
@@ -114,38 +116,34 @@ int main(int argc, char** argv) {
     if (!scriptFile.empty()) {
         std::ifstream in(scriptFile, std::ios::binary);
         if (!in) {
-            std::fprintf(stderr, "velmarch-sim: error: cannot read build script %s\n", scriptFile.c_str());
+            engine::errorLog("cannot read build script " + scriptFile);
             return 2;
         }
         std::ostringstream text;
         text << in.rdbuf();
         options.script = battle::BuildScript::parse(text.str());
         for (const auto& error : options.script.errors)
-            std::fprintf(stderr, "%s:%s (skipped)\n", scriptFile.c_str(), error.substr(5).c_str());
+            engine::errorLog(scriptFile + ":" + error.substr(5) + " (skipped)");
     }
 
     std::error_code ec;
     const std::string exeFolder = fs::read_symlink("/proc/self/exe", ec).parent_path().string();
     const std::string root = shell::findResources(resources, exeFolder);
     if (root.empty()) {
-        std::fprintf(stderr, "velmarch-sim: error: no resource folder found%s%s\n", resources.empty() ? "" : ": ",
-                     resources.c_str());
+        engine::errorLog("no resource folder found" + (resources.empty() ? std::string() : ": " + resources));
         return 2;
     }
     TemporaryFolder temporary;
     if (saveDir.empty()) {
         saveDir = temporary.path();
         if (saveDir.empty()) {
-            std::fprintf(stderr, "velmarch-sim: cannot make a temporary folder for the store\n");
+            engine::errorLog("cannot make a temporary folder for the store");
             return 2;
         }
     }
     auto* files = engine::FileUtils::getInstance();
     files->setResourceRoot(root);
     files->setWritablePath(saveDir);
-    engine::setLogSink([verbose](const std::string& message, bool debug) {
-        if (verbose && !debug) std::fprintf(stderr, "%s\n", message.c_str());
-    });
     shell::registerGameTypes();
     battle::BattleRunner::resetBattleServices();
 
@@ -163,10 +161,10 @@ int main(int argc, char** argv) {
         const sim::CampaignResult result = sim::runCampaign(run);
         std::string error;
         if (result.rows.empty()) {
-            std::fprintf(stderr, "velmarch-sim: no level to play (resources %s)\n", root.c_str());
+            engine::errorLog("no level to play (resources " + root + ")");
             status = 2;
         } else if (!sim::writeReport(result, run, &error)) {
-            std::fprintf(stderr, "velmarch-sim: %s\n", error.c_str());
+            engine::errorLog(error);
             status = 2;
         } else {
             const auto problems = sim::balanceProblems(result, seeds);
@@ -179,19 +177,18 @@ int main(int argc, char** argv) {
             std::printf("report         %s\n", (fs::path(run.reportFolder) / "balance.md").string().c_str());
             status = problems.empty() ? 0 : 1;
         }
-        engine::setLogSink(nullptr);
         return status;
     }
     {
         battle::BattleRunner runner(options);
         std::string error;
         if (!runner.load(&error)) {
-            std::fprintf(stderr, "velmarch-sim: %s (resources %s)\n", error.c_str(), root.c_str());
+            engine::errorLog(error + " (resources " + root + ")");
             status = 2;
         } else {
             const battle::BattleRunReport report = runner.run();
             for (const auto& failure : report.orderFailures)
-                std::fprintf(stderr, "%s:%s\n", scriptFile.c_str(), failure.substr(5).c_str());
+                engine::errorLog(scriptFile + ":" + failure.substr(5));
             const battle::LevelResult& r = report.result;
             const char* outcome = !report.finished ? "unfinished" : r.livesLeft > 0 ? "victory" : "defeat";
             std::printf("level %d (%s), seed %u: %s\n", options.levelIndex,
@@ -206,6 +203,5 @@ int main(int argc, char** argv) {
             status = report.finished ? 0 : 1;
         }
     }
-    engine::setLogSink(nullptr);
     return status;
 }

@@ -114,7 +114,7 @@ Wave readWave(const pugi::xml_node& element, int index) {
     for (const WaveEntry& entry : wave.entries) duration += entry.delay;
     char text[64];
     std::snprintf(text, sizeof text, "wave duration [%f]", duration);
-    engine::log(text);
+    engine::debugLog(text);
     return wave;
 }
 

@@ -20,7 +20,7 @@ int GearAwards::freeSlots() const { return 1 << 20; }
 bool GearAwards::holds(const std::string&) const { return false; }
 
 void GearAwards::add(const std::string& name, int level) {
-    engine::log("gear won: " + name + " level " + std::to_string(level) + " (no inventory to keep it yet)");
+    engine::infoLog("gear won: " + name + " level " + std::to_string(level) + " (no inventory to keep it yet)");
 }
 
 void GearAwards::askExpansion(std::function<void(int)> answered) {

@@ -142,7 +142,7 @@ bool VictoryMenu::leavingCheck() {
         dialogOpen_ = false;
         if (answer == 1) return;
         handOut();
-        if (!awards_.empty()) engine::log("level end: gear that found no room is lost");
+        if (!awards_.empty()) engine::infoLog("level end: gear that found no room is lost");
         awards_.clear();
         carryOut();
     }));

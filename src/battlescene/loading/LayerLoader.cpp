@@ -80,7 +80,7 @@ void LayerLoader::startLoad(const std::string& image) {
 }
 
 void LayerLoader::onLoaded(const std::string& image, engine::Texture* texture) {
-    engine::log(image);
+    engine::debugLog(image);
     if (!texture) engine::log("LayerLoader: cannot load the image [" + image + "]");
     for (const Atlas& atlas : atlases_) {
         if (!endsWith(atlas.path, kAtlasSuffix)) continue;

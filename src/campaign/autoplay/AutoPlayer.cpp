@@ -53,7 +53,7 @@ AutoPlayer::AutoPlayer(Options options) : options_(std::move(options)) {
     battle::seedRandom(static_cast<uint32_t>(std::time(nullptr)));
     levelIndex_ = std::max(0, options_.firstLevel);
     battle_ = std::make_unique<battlescene::AutoBattle>(options_.infiniteLives);
-    if (!options_.onLevelPlayed) options_.onLevelPlayed = [](const LevelReport& report) { engine::log(describe(report)); };
+    if (!options_.onLevelPlayed) options_.onLevelPlayed = [](const LevelReport& report) { engine::infoLog(describe(report)); };
     applyTimeScale();
     schedule(&AutoPlayer::levelStart, kStartCheckInterval);
 }
@@ -105,7 +105,7 @@ void AutoPlayer::levelStart() {
     applyTimeScale();
     if (!mapShowing()) return;
     if (!levelAvailable(levelIndex_)) {
-        engine::log("automatic player: no level " + std::to_string(levelIndex_) +
+        engine::infoLog("automatic player: no level " + std::to_string(levelIndex_) +
                     " to play; the campaign is played, stopping on the map");
         stop(true);
         return;

@@ -138,7 +138,7 @@ void mlUserData::load() {
     }
     // The backup keeps the last sound load; restoring from it leaves it as it is.
     if (chosen != Backup && !writePackedDocument(backupPath_, kEntryName, *document_))
-        engine::log("userdata: cannot write the backup " + backupPath_);
+        engine::errorLog("userdata: cannot write the backup " + backupPath_);
 }
 
 const pugi::xml_document& mlUserData::document() {
@@ -164,9 +164,9 @@ bool mlUserData::save() {
     auto* files = engine::FileUtils::getInstance();
     files->createDirectory(std::filesystem::path(packedPath_).parent_path().string());
     bool packedWritten = writePackedDocument(packedPath_, kEntryName, *document_);
-    if (!packedWritten) engine::log("userdata: cannot write " + packedPath_);
+    if (!packedWritten) engine::errorLog("userdata: cannot write " + packedPath_);
     bool plainWritten = writeFileAtomically(plainPath_, indentedXmlText(*document_));
-    if (!plainWritten) engine::log("userdata: cannot write " + plainPath_);
+    if (!plainWritten) engine::errorLog("userdata: cannot write " + plainPath_);
     return packedWritten && plainWritten;
 }
 

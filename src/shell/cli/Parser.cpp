@@ -166,6 +166,7 @@ Parser::Parser(std::string program, std::string usage, std::string about)
     app_->add_flag("--verbose", shared_->verbose, "show the whole log, its debug lines too");
     app_->allow_extras();
     app_->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    engine::logLevel();  // a VELMARCH_LOG it does not know is said at once
 }
 
 Parser::Parser(std::shared_ptr<Shared> shared, CLI::App* app, std::string usage)

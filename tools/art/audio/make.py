@@ -10,12 +10,12 @@ loop joins without a click.
                     STAGE/files/audio/music_wav/*.wav and STAGE/files/ini/sounds.xml
 """
 import os
-import struct
 import subprocess
 import sys
 import tempfile
 import wave
 
+import mido
 import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
@@ -285,47 +285,36 @@ def effects():
 
 # --- MIDI ---------------------------------------------------------------------
 
-def vlq(n):
-    out = [n & 0x7F]
-    n >>= 7
-    while n:
-        out.append(0x80 | (n & 0x7F))
-        n >>= 7
-    return bytes(reversed(out))
-
-
 class Song:
-    """Notes in beats; written as a format-0 MIDI file."""
+    """Notes in beats; written as a format-0 MIDI file by mido."""
     TPB = 480
 
     def __init__(self, bpm):
         self.bpm = bpm
-        self.events = []  # (tick, order, bytes)
+        self.events = []  # (tick, order, message)
         self.programs = {}
 
     def program(self, channel, program, volume=100, pan=64, reverb=50):
-        self.events += [(0, 0, bytes([0xC0 | channel, program])),
-                        (0, 0, bytes([0xB0 | channel, 7, volume])),
-                        (0, 0, bytes([0xB0 | channel, 10, pan])),
-                        (0, 0, bytes([0xB0 | channel, 91, reverb]))]
+        self.events += [(0, 0, mido.Message("program_change", channel=channel, program=program)),
+                        (0, 0, mido.Message("control_change", channel=channel, control=7, value=volume)),
+                        (0, 0, mido.Message("control_change", channel=channel, control=10, value=pan)),
+                        (0, 0, mido.Message("control_change", channel=channel, control=91, value=reverb))]
 
     def note(self, channel, beat, beats, pitch, velocity=90):
         on = int(round(beat * self.TPB))
         off = int(round((beat + beats) * self.TPB)) - 1
-        self.events.append((on, 2, bytes([0x90 | channel, pitch, velocity])))
-        self.events.append((max(off, on + 1), 1, bytes([0x80 | channel, pitch, 0])))
+        self.events.append((on, 2, mido.Message("note_on", channel=channel, note=pitch, velocity=velocity)))
+        self.events.append((max(off, on + 1), 1, mido.Message("note_off", channel=channel, note=pitch, velocity=0)))
 
     def write(self, path):
-        tempo = int(60_000_000 / self.bpm)
-        track = bytearray(b"\x00\xFF\x51\x03" + tempo.to_bytes(3, "big"))
+        track = mido.MidiTrack([mido.MetaMessage("set_tempo", tempo=int(60_000_000 / self.bpm), time=0)])
         last = 0
-        for tick, _, data in sorted(self.events, key=lambda e: (e[0], e[1], e[2])):
-            track += vlq(tick - last) + data
+        # At one tick: programs first, then the notes that end, then those that begin.
+        for tick, _, message in sorted(self.events, key=lambda e: (e[0], e[1], e[2].bytes())):
+            track.append(message.copy(time=tick - last))
             last = tick
-        track += b"\x00\xFF\x2F\x00"
-        with open(path, "wb") as f:
-            f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, self.TPB))
-            f.write(b"MTrk" + struct.pack(">I", len(track)) + track)
+        track.append(mido.MetaMessage("end_of_track", time=0))
+        mido.MidiFile(type=0, ticks_per_beat=self.TPB, tracks=[track]).save(path)
 
     def seconds(self, beats):
         return beats * 60.0 / self.bpm

@@ -8,7 +8,8 @@ share one place on the sheet.
 """
 import hashlib
 import os
-from xml.sax.saxutils import escape
+import plistlib
+import re
 
 from PIL import Image
 
@@ -170,34 +171,26 @@ def _num(v):
 
 
 def plist_text(sheet_name, sheet_size, frames):
-    out = ['<?xml version="1.0" encoding="UTF-8"?>',
-           '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '
-           '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
-           '<plist version="1.0">', '<dict>', '    <key>frames</key>', '    <dict>']
+    """The atlas's property list, written by plistlib in the frames' order and
+    indented by four spaces a level, as the game's files are."""
+    described = {}
     for f in frames:
         w, h = f.size
         ox, oy = f.offset()
         sw, sh = f.source_size
-        out += ['        <key>%s</key>' % escape(f.name),
-                '        <dict>',
-                '            <key>frame</key>',
-                '            <string>{{%d,%d},{%d,%d}}</string>' % (f.x, f.y, w, h),
-                '            <key>offset</key>',
-                '            <string>{%s,%s}</string>' % (_num(ox), _num(oy)),
-                '            <key>rotated</key>',
-                '            <false/>',
-                '            <key>sourceColorRect</key>',
-                '            <string>{{%d,%d},{%d,%d}}</string>' % (f.box[0], f.box[1], w, h),
-                '            <key>sourceSize</key>',
-                '            <string>{%d,%d}</string>' % (sw, sh),
-                '        </dict>']
-    out += ['    </dict>', '    <key>metadata</key>', '    <dict>',
-            '        <key>format</key>', '        <integer>2</integer>',
-            '        <key>realTextureFileName</key>', '        <string>%s</string>' % escape(sheet_name),
-            '        <key>size</key>', '        <string>{%d,%d}</string>' % sheet_size,
-            '        <key>textureFileName</key>', '        <string>%s</string>' % escape(sheet_name),
-            '    </dict>', '</dict>', '</plist>', '']
-    return "\n".join(out)
+        described[f.name] = {
+            "frame": "{{%d,%d},{%d,%d}}" % (f.x, f.y, w, h),
+            "offset": "{%s,%s}" % (_num(ox), _num(oy)),
+            "rotated": False,
+            "sourceColorRect": "{{%d,%d},{%d,%d}}" % (f.box[0], f.box[1], w, h),
+            "sourceSize": "{%d,%d}" % (sw, sh),
+        }
+    if len(described) != len(frames):
+        raise ValueError("two frames of one atlas share a name")
+    metadata = {"format": 2, "realTextureFileName": sheet_name, "size": "{%d,%d}" % sheet_size,
+                "textureFileName": sheet_name}
+    text = plistlib.dumps({"frames": described, "metadata": metadata}, sort_keys=False).decode("utf-8")
+    return re.sub(r"(?m)^\t+", lambda tabs: "    " * len(tabs.group(0)), text)
 
 
 def write_atlas(atlas, folder, out_dir):
