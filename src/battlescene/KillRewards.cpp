@@ -15,11 +15,12 @@ void KillRewards::create(engine::Node* objects) {
     node_ = engine::Node::create();
     node_->setName("killrewards");
     // Above the units, under their health bars.
-    objects->addChild(node_, std::numeric_limits<int>::max() - 1);
+    objects->addChild(node_.get(), std::numeric_limits<int>::max() - 1);
 }
 
 void KillRewards::onUnitKilled(Unit* unit) {
-    if (!node_ || !unit || unit->kind() != Unit::kCreep || unit->reward() <= 0) return;
+    // Gone from the map (the objects were cleared): no more popups.
+    if (!node_ || !node_->getParent() || !unit || unit->kind() != Unit::kCreep || unit->reward() <= 0) return;
     xmlLoader::macros::set("reward", std::to_string(unit->reward()));
     engine::IntrusivePtr<engine::Node> popup = xmlLoader::load_node(kDescription);
     xmlLoader::macros::erase("reward");

@@ -3,9 +3,9 @@
 // ("ini/gamescene/killreward.xml", with the macro "reward"). The popups stand
 // together in one node above the units, so their letters, all from one
 // bitmap font, are drawn in one call.
-namespace engine {
-class Node;
-}
+#include "engine/IntrusivePtr.h"
+#include "engine/Node.h"
+
 class Unit;
 
 namespace battlescene {
@@ -17,10 +17,10 @@ public:
     // Makes the popups' node on the map's objects.
     void create(engine::Node* objects);
     void onUnitKilled(Unit* unit);
-    engine::Node* node() const { return node_; }
+    engine::Node* node() const { return node_.get(); }
 
 private:
-    engine::Node* node_ = nullptr;  // owned by the objects node
+    engine::IntrusivePtr<engine::Node> node_;
 };
 
 } // namespace battlescene

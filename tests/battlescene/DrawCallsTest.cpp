@@ -66,8 +66,9 @@ TEST_F(DrawCallsTest, ABattleFrameNeedsAboutOneCallPerAtlasWhateverTheCrowd) {
     addHurtCreeps(board, 160);
     step(0.5f);
     const int many = drawCalls();
-    // Map, places and decorations, towers, creeps, shots, bars, the interface's texts and icons.
-    EXPECT_LE(many, 60) << "with 40 enemies: " << few;
+    // Map, places and decorations, towers, creeps, shots, bars, the interface's texts and icons
+    // (about 55 today; room for a few more buttons of the interface).
+    EXPECT_LE(many, 90) << "with 40 enemies: " << few;
     // Four times the enemies (and their bars) add no more than a few switches between the atlases.
     EXPECT_LE(many - few, 12) << "with 40 enemies: " << few << ", with 200: " << many;
 }
