@@ -5,7 +5,7 @@
 // registered. Reports the time until the last one arrived and the peak
 // resident memory of the process (targets: under 1 s, under 150 MB).
 //
-//   build/bench_atlases [resources folder] [map picture]
+//   build/bench_atlases [RESOURCES] [MAP]   (--help tells more)
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +20,7 @@
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 #include "engine/View.h"
+#include "shell/cli/Parser.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -37,8 +38,16 @@ double memoryMb(const char* field) {
 }
 
 int main(int argc, char** argv) {
-    std::string root = argc > 1 ? argv[1] : VELMARCH_BENCH_RESOURCES;
-    std::string map = argc > 2 ? argv[2] : "images/maps/map1.jpg";
+    std::string root = VELMARCH_BENCH_RESOURCES, map = "images/maps/map1.jpg";
+    shell::cli::Parser cli("bench_atlases", "bench_atlases [RESOURCES] [MAP]",
+                           "Decodes every atlas under RESOURCES/images and a level's map picture through the\n"
+                           "engine's asynchronous texture cache, as the level loading scene does, and\n"
+                           "reports the time until the last arrived and the peak resident memory.");
+    cli.operand("RESOURCES", root, "the content folder (default: the source tree's Resources)");
+    cli.operand("MAP", map, "the map picture, under RESOURCES (default: images/maps/map1.jpg)");
+    if (auto status = cli.parse(argc, argv)) return *status;
+    std::error_code ec;
+    if (!fs::is_directory(fs::path(root) / "images", ec)) return cli.wrong("no images folder in '" + root + "'");
     FileUtils::getInstance()->setResourceRoot(root);
 
     Director* director = Director::getInstance();
@@ -50,13 +59,13 @@ int main(int argc, char** argv) {
     const double before = memoryMb("VmRSS:");
 
     std::vector<std::string> atlases;
-    for (auto& entry : fs::directory_iterator(fs::path(root) / "images"))
+    for (auto& entry : fs::directory_iterator(fs::path(root) / "images", ec))
         if (entry.path().extension() == ".plist") atlases.push_back("images/" + entry.path().filename().string());
     std::vector<std::string> images;
     for (auto& atlas : atlases) images.push_back(atlas.substr(0, atlas.size() - 6) + ".png");
     if (FileUtils::getInstance()->isFileExist(map)) images.push_back(map);
     if (images.empty()) {
-        std::fprintf(stderr, "bench_atlases: no atlases under %s/images\n", root.c_str());
+        std::fprintf(stderr, "bench_atlases: error: no atlases under %s/images\n", root.c_str());
         return 1;
     }
 
@@ -68,7 +77,7 @@ int main(int argc, char** argv) {
         director->getTextureCache()->addImageAsync(images[i], [&, i](Texture* texture) {
             ++arrived;
             if (!texture) {
-                std::fprintf(stderr, "bench_atlases: %s did not load\n", images[i].c_str());
+                std::fprintf(stderr, "bench_atlases: error: %s did not load\n", images[i].c_str());
                 return;
             }
             pixels += double(texture->getPixelsWide()) * texture->getPixelsHigh();

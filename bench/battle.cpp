@@ -4,7 +4,7 @@
 // temporary resource folder and played headless in fixed steps of 1/60 s,
 // as the simulator plays levels.
 //
-//   build-bench/bench_battle [measured steps] [warm-up steps]
+//   build-release/bench_battle [MEASURED] [WARM_UP]   (--help tells more)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +26,7 @@
 #include "ml/store/UserData.h"
 #include "shell/Entry.h"
 #include "shell/GameTypes.h"
+#include "shell/cli/Parser.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -126,12 +127,18 @@ double percentile(std::vector<double> values, double p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int measured = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3600;
-    const int warmUp = argc > 2 ? std::max(0, std::atoi(argv[2])) : 120;
+    int measured = 3600, warmUp = 120;
+    shell::cli::Parser cli("bench_battle", "bench_battle [MEASURED] [WARM_UP]",
+                           "Times battle steps of 1/60 s on a crowded board (four roads, 500 creeps that do\n"
+                           "not die, 60 towers shooting directly, with bullets and by sector), played\n"
+                           "headless as the simulator plays levels.");
+    cli.whole("MEASURED", measured, 1, 10000000, "", "steps measured (default 3600)");
+    cli.whole("WARM_UP", warmUp, 0, 10000000, "", "steps played first, not measured (default 120)");
+    if (auto status = cli.parse(argc, argv)) return *status;
 
     std::string pattern = (fs::temp_directory_path() / "velmarch-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
-        std::fprintf(stderr, "bench_battle: cannot make a temporary folder\n");
+        std::fprintf(stderr, "bench_battle: error: cannot make a temporary folder\n");
         return 2;
     }
     const fs::path root = pattern;
@@ -157,7 +164,7 @@ int main(int argc, char** argv) {
         battle::BattleRunner runner(options);
         std::string error;
         if (!runner.load(&error)) {
-            std::fprintf(stderr, "bench_battle: %s\n", error.c_str());
+            std::fprintf(stderr, "bench_battle: error: %s\n", error.c_str());
             return 2;
         }
         GameBoard& board = runner.board();

@@ -7,7 +7,7 @@
 // drawn by raw SDL with SDL_RenderGeometry, one call per texture and layer,
 // the fewest SDL allows: the limit the scene's drawing is measured against.
 //
-//   build/bench_battlescene [frames] [--window] [--software] [--level N] [--creeps N]
+//   build/bench_battlescene [FRAMES] [--window [--software]] [--level N] [--creeps N]   (--help tells more)
 //
 // Headless it draws into a 1366x768 offscreen image; with --window it opens a
 // 1366x768 window with SDL's OpenGL renderer, or its software renderer with
@@ -38,10 +38,10 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/View.h"
-#include "ml/text/NumberText.h"
 #include "shell/Launch.h"
 #include "shell/cli/Parser.h"
 #include "shell/LevelLauncher.h"
+#include "shell/cli/Parser.h"
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
@@ -210,21 +210,15 @@ int main(int argc, char** argv) {
                            "A crowded battle of a shipped level, drawn as the game draws it and by raw SDL\n"
                            "(SDL_RenderGeometry, one call per texture and layer) in the same run, at 300, 1000\n"
                            "and 3000 enemies; prints the times, the ratios and how the update grows.");
-    std::string framesText;
-    cli.operand("FRAMES", framesText, "frames timed for each crowd (200)");
+    cli.whole("FRAMES", frames, 1, 1000000, "", "frames timed for each crowd (default 200)");
     cli.flag("--window", window, "a real 1366x768 window with SDL's OpenGL renderer (else an offscreen image)");
     cli.flag("--software", software, "the window with SDL's software renderer");
-    cli.whole("--level", level, 0, 999, "N", "the level (1)");
+    cli.whole("--level", level, 0, 9999, "N", "the level (default 1)");
     cli.whole("--creeps", creeps, 1, 100000, "N", "one crowd of N enemies in place of the three");
     cli.footer("Without a display run it under Xvfb:\n"
                "  xvfb-run -a -s \"-screen 0 1600x900x24\" bench_battlescene --window\n"
                "  xvfb-run -a -s \"-screen 0 1600x900x24\" bench_battlescene --window --software");
     if (auto status = cli.parse(argc, argv)) return *status;
-    if (!framesText.empty()) {
-        const numbertext::Reading<int> given = numbertext::integer(framesText);
-        if (!given.clean || given.value < 1) return cli.wrong("FRAMES must be a whole number from 1: " + framesText);
-        frames = given.value;
-    }
     const std::vector<int> counts = creeps > 0 ? std::vector<int>{creeps} : std::vector<int>{300, 1000, 3000};
     if (window) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, software ? "software" : "opengl");

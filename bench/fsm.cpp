@@ -3,7 +3,7 @@
 // frame: a direct transition, one answered through a fallback state and a
 // self re-entry, every state with an on-enter and an on-exit callback.
 //
-//   build/bench_fsm [frames]
+//   build/bench_fsm [FRAMES]   (--help tells more)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ml/fsm/FiniteState.h"
+#include "shell/cli/Parser.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -47,7 +48,13 @@ std::unique_ptr<FiniteState::Machine> makeMachine(Counters& counters) {
 }
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 10000;
+    int frames = 10000;
+    shell::cli::Parser cli("bench_fsm", "bench_fsm [FRAMES]",
+                           "Times pushed events on 1,000 behaviour machines of ten states, three events a\n"
+                           "machine and frame (a direct transition, one through a fallback state, a self\n"
+                           "re-entry), every state with an on-enter and an on-exit callback.");
+    cli.whole("FRAMES", frames, 1, 100000000, "", "frames played (default 10000)");
+    if (auto status = cli.parse(argc, argv)) return *status;
     Counters counters;
     std::vector<std::unique_ptr<FiniteState::Machine>> machines;
     machines.reserve(kMachines);

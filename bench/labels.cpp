@@ -2,7 +2,7 @@
 // gold, timers), drawn headless into a 1366x768 offscreen image. The glyph
 // atlas should be complete after the first frame: no texture made later.
 //
-//   build-release/bench_labels [frames] [labels] [white]
+//   build-release/bench_labels [FRAMES] [LABELS] [white]   (--help tells more)
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -19,6 +19,7 @@
 #include "engine/Scheduler.h"
 #include "engine/TextureCache.h"
 #include "engine/View.h"
+#include "shell/cli/Parser.h"
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
@@ -35,10 +36,18 @@ double threadCpuMs() {
 }
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
-    const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 500;
+    int frames = 300, count = 500;
+    std::string colour;
+    shell::cli::Parser cli("bench_labels", "bench_labels [FRAMES] [LABELS] [white]",
+                           "Redraws counters whose numbers change every frame (scores, gold, timers) into a\n"
+                           "1366x768 offscreen image and counts the textures made after the first frame.");
+    cli.whole("FRAMES", frames, 1, 1000000, "", "frames drawn (default 300)");
+    cli.whole("LABELS", count, 1, 100000, "", "counters on the screen (default 500)");
+    cli.operand("COLOUR", colour, "white: white text, which needs no colour modulation");
+    if (auto status = cli.parse(argc, argv)) return *status;
+    if (!colour.empty() && colour != "white") return cli.wrong("the colour is 'white' or nothing, not '" + colour + "'");
     // White text needs no colour modulation, which the software renderer blits much faster.
-    const bool white = argc > 3 && std::string(argv[3]) == "white";
+    const bool white = colour == "white";
 
     Director* director = Director::getInstance();
     auto view = View::createOffscreen(1366, 768);

@@ -8,7 +8,7 @@
 // of the atlases queued, as files and as decoded pictures. With
 // VELMARCH_BENCH_TRACE set, every frame and arriving picture is timed.
 //
-//   build/bench_level_loading [resources folder] [level] [normal|hard]
+//   build/bench_level_loading [RESOURCES] [LEVEL] [normal|hard]   (--help tells more)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +29,7 @@
 #include "engine/TextureCache.h"
 #include "engine/View.h"
 #include "shell/LevelLauncher.h"
+#include "shell/cli/Parser.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -44,19 +45,25 @@ double cpuSeconds() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: bench_level_loading [resources folder] [level] [normal|hard]\n");
-        return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
-    }
-    const std::string root = argc > 1 ? argv[1] : VELMARCH_BENCH_RESOURCES;
-    const int mode = argc > 3 && std::string(argv[3]) == "hard" ? 1 : 0;
+    std::string root = VELMARCH_BENCH_RESOURCES, modeText;
+    int level = -1;
+    shell::cli::Parser cli("bench_level_loading", "bench_level_loading [RESOURCES] [LEVEL] [normal|hard]",
+                           "Times the level loading screen from its creation to the battle's first frame,\n"
+                           "with the processor time and the size of the atlases.");
+    cli.operand("RESOURCES", root, "the content folder (default: the source tree's Resources)");
+    cli.whole("LEVEL", level, 0, 9999, "", "the level (default: the one with the most enemies)");
+    cli.choice("MODE", modeText, {"normal", "hard"}, "normal (the default) or hard");
+    cli.footer("VELMARCH_BENCH_TRACE=1 in the environment times each frame and each picture as it\n"
+               "arrives.");
+    if (auto status = cli.parse(argc, argv)) return *status;
+    const int mode = modeText == "hard" ? 1 : 0;
     auto* files = engine::FileUtils::getInstance();
     files->setResourceRoot(root);
     // The loading scene counts a replay in the save: a throwaway folder takes it.
     char saveTemplate[] = "/tmp/velmarch-bench-XXXXXX";
     const char* saveDir = mkdtemp(saveTemplate);
     if (!saveDir) {
-        std::fprintf(stderr, "bench_level_loading: no temporary save folder\n");
+        std::fprintf(stderr, "bench_level_loading: error: no temporary save folder\n");
         return 1;
     }
     files->setWritablePath(saveDir);
@@ -75,7 +82,6 @@ int main(int argc, char** argv) {
     director->mainLoop(1.0f / 60);
     shell::prepareBattle();
 
-    int level = argc > 2 ? std::atoi(argv[2]) : -1;
     if (level < 0) {
         int most = -1;
         for (int index = 0; index < 100; ++index) {
@@ -86,7 +92,7 @@ int main(int argc, char** argv) {
         }
     }
     if (level < 0 || !shell::levelExists(level)) {
-        std::fprintf(stderr, "bench_level_loading: no level to load under %s\n", root.c_str());
+        std::fprintf(stderr, "bench_level_loading: error: no level to load under %s\n", root.c_str());
         return 1;
     }
 
@@ -95,7 +101,7 @@ int main(int argc, char** argv) {
     const double cpuStart = cpuSeconds();
     engine::IntrusivePtr<LevelLoadingScene> loading(LevelLoadingScene::create(level, mode));
     if (!loading) {
-        std::fprintf(stderr, "bench_level_loading: the loading scene of level %d was not made\n", level);
+        std::fprintf(stderr, "bench_level_loading: error: the loading scene of level %d was not made\n", level);
         return 1;
     }
     if (trace) engine::log("loading scene made");
@@ -118,7 +124,7 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = cpuSeconds() - cpuStart;
     if (!dynamic_cast<GameScene*>(director->getRunningScene())) {
-        std::fprintf(stderr, "bench_level_loading: the battle did not start\n");
+        std::fprintf(stderr, "bench_level_loading: error: the battle did not start\n");
         return 1;
     }
 

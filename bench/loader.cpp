@@ -2,7 +2,7 @@
 // 300 nodes (sprites, labels, menu items, with a template, actions and
 // events) built 1,000 times.
 //
-//   build-release/bench_loader [builds]
+//   build-release/bench_loader [BUILDS]   (--help tells more)
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -17,9 +17,11 @@
 #include "engine/AutoreleaseScope.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "ml/xml/Factory.h"
 #include "ml/xml/Loader.h"
 #include "shell/GameTypes.h"
+#include "shell/cli/Parser.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -61,7 +63,14 @@ int countNodes(engine::Node* node) {
 }
 
 int main(int argc, char** argv) {
-    const int builds = argc > 1 ? std::atoi(argv[1]) : 1000;
+    int builds = 1000;
+    shell::cli::Parser cli("bench_loader", "bench_loader [BUILDS]",
+                           "Builds a screen of 300 nodes (sprites, labels, menu items, with a template,\n"
+                           "actions and events) from its description, again and again.");
+    cli.whole("BUILDS", builds, 1, 10000000, "", "builds timed (default 1000)");
+    if (auto status = cli.parse(argc, argv)) return *status;
+    // The made-up content folder has no texts and no fonts: the warnings about them say nothing here.
+    if (!engine::isDebugLogEnabled()) engine::setLogLevel(engine::LogLevel::error);
     fs::path root = fs::temp_directory_path() / "velmarch_bench_loader";
     fs::create_directories(root / "ini/bench");
     fs::create_directories(root / "images");

@@ -2,7 +2,7 @@
 // renderer: N moving, rotating, tinted sprites of one atlas, drawn headless
 // into a 1366x768 offscreen image.
 //
-//   build/bench_sprites [frames]
+//   build/bench_sprites [FRAMES]   (--help tells more)
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
 #include "engine/View.h"
+#include "shell/cli/Parser.h"
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
@@ -129,7 +130,13 @@ Result run(int count, int frames) {
 }
 
 int main(int argc, char** argv) {
-    int frames = argc > 1 ? std::atoi(argv[1]) : 60;
+    int frames = 60;
+    shell::cli::Parser cli("bench_sprites", "bench_sprites [FRAMES]",
+                           "Draws 1,000 and 10,000 moving, rotating, tinted sprites of one atlas into a\n"
+                           "1366x768 offscreen image and compares the scene graph (update, visit, draw)\n"
+                           "with the same quads sent straight to the renderer.");
+    cli.whole("FRAMES", frames, 1, 1000000, "", "frames drawn for each count (default 60)");
+    if (auto status = cli.parse(argc, argv)) return *status;
     std::printf("sprites: %d frames each, 1366x768 offscreen (software renderer)\n", frames);
     std::printf("%8s %10s %10s %10s %12s %12s %8s %10s\n", "N", "update", "visit", "draw", "scene total", "direct", "ratio", "draw calls");
     for (int n : {1000, 10000}) {

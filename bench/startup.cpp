@@ -3,7 +3,7 @@
 // (the preload and the title's own short animations included); then the peak
 // resident memory with the map shown.
 //
-//   build-release/bench_startup [--window] [--first-frame] [save folder]
+//   build-release/bench_startup [--window] [--first-frame] [SAVE]   (--help tells more)
 //
 // Headless (the default) draws offscreen at a fixed 1/60 s step, so its wall
 // time is the work alone and the title's animation time is told apart. With
@@ -31,6 +31,7 @@
 #include "engine/View.h"
 #include "ml/widgets/ScrollMenu.h"
 #include "shell/Launch.h"
+#include "shell/cli/Parser.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -51,15 +52,16 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     bool window = false;
     bool firstFrameOnly = false;
-    fs::path save;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--window") == 0) window = true;
-        else if (std::strcmp(argv[i], "--first-frame") == 0) firstFrameOnly = true;
-        else if (argv[i][0] == '-') {
-            std::fprintf(stderr, "usage: bench_startup [--window] [--first-frame] [save folder]\n");
-            return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
-        } else save = argv[i];
-    }
+    std::string saveFolder;
+    shell::cli::Parser cli("bench_startup", "bench_startup [--window] [--first-frame] [SAVE]",
+                           "Times the start as a player meets it: from the process start to the title's\n"
+                           "first frame, from there to the campaign map answering input, and the peak\n"
+                           "resident memory on the map, in wall and processor time.");
+    cli.flag("--window", window, "a real window on the clock at 60 frames a second (under Xvfb without a screen)");
+    cli.flag("--first-frame", firstFrameOnly, "stop after the first frame");
+    cli.operand("SAVE", saveFolder, "the save folder (default: a fresh temporary one)");
+    if (auto status = cli.parse(argc, argv)) return *status;
+    fs::path save = saveFolder;
     const bool freshSave = save.empty();
     if (freshSave) {
         save = fs::temp_directory_path() / "velmarch_bench_startup";

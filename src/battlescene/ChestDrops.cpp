@@ -9,9 +9,26 @@
 #include "engine/Sprite.h"
 
 namespace battlescene {
+namespace {
+ChestDrops::ChestMaker& chestMaker() {
+    static ChestDrops::ChestMaker maker;
+    return maker;
+}
+
+engine::Node* plainMark(const engine::Vec2& position) {
+    engine::Node* chest = engine::Node::create();
+    chest->setName("chest");
+    chest->setPosition(position);
+    if (engine::Sprite* picture = createSceneSprite("chest.png")) chest->addChild(picture);
+    return chest;
+}
+}
+
+void ChestDrops::setChestMaker(ChestMaker maker) { chestMaker() = std::move(maker); }
 
 void ChestDrops::start(int creepTotal) {
     killedCreeps_ = 0;
+    chests_.clear();
     thresholds_ = drawThresholds(creepTotal, [] { return battle::randomInt(); });
 }
 
@@ -36,11 +53,9 @@ void ChestDrops::onUnitKilled(Unit* unit) {
     ++killedCreeps_;
     if (thresholds_.empty() || killedCreeps_ < thresholds_.front()) return;
     thresholds_.erase(thresholds_.begin());
-    // The chest's own screen comes with the awards; until then it is a mark on the map.
-    engine::Node* chest = engine::Node::create();
-    chest->setName("chest");
-    chest->setPosition(unit->getPosition());
-    if (engine::Sprite* picture = createSceneSprite("chest.png")) chest->addChild(picture);
+    engine::Node* chest = chestMaker() ? chestMaker()(unit->getPosition(), layer_.mapSize()) : plainMark(unit->getPosition());
+    if (!chest) return;
+    chests_.emplace_back(chest);
     layer_.scroller()->addChild(chest, 2);
 }
 

@@ -1,3 +1,4 @@
+#include "battlescene/hud/HeroIcon.h"
 #include "battlescene/GameLayer.h"
 
 #include <algorithm>
@@ -233,6 +234,7 @@ void GameLayer::onFirstWavePending() {
 void GameLayer::onUnitCreated(Unit* unit) {
     if (!unit) return;
     if (unit->kind() == Unit::kTower) battle::gameReports().tutorialEvent("level_buildtower");
+    if (unit->kind() == Unit::kHero) createHeroIcon();
     const std::string name = unit->getName();
     if (name.empty() || !descriptionExists("ini/unitinfo/" + name + ".xml")) return;
     UserData& data = UserData::shared();
@@ -253,6 +255,22 @@ void GameLayer::onUnitCreated(Unit* unit) {
 void GameLayer::onUnitKilled(Unit* unit) {
     killRewards_.onUnitKilled(unit);
     chests_.onUnitKilled(unit);
+}
+
+void GameLayer::createHeroIcon() {
+    if (!heroIcon_) {
+        heroIcon_ = HeroIcon::create("hero", engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { hero_.toggle(); }));
+        if (!heroIcon_) return;
+        heroIcon_->setName("hero");
+        heroIcon_->setEnabled(true);
+        heroIcon_->setVisible(false);
+        heroIcon_->setPosition(kHeroIconPosition);
+        battleMenu_->addChild(heroIcon_.get());
+    }
+    if (Unit* hero = board_.hero()) {
+        heroIcon_->setVisible(true);
+        if (heroIcon_->hero() != hero) heroIcon_->setHero(hero);
+    }
 }
 
 void GameLayer::onPlayerDamaged() {

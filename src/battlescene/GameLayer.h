@@ -33,12 +33,16 @@ class MenuDig;
 class MenuTower;
 class TowerPlace;
 
+class HeroIcon;
+
 class GameLayer : public engine::Layer, public NodeExt, public battle::BattleView {
 public:
     static constexpr float kMaxScale = 2.5f;
     // The longest step the board takes: a fast game splits its frames into steps this long.
     static constexpr float kMaxBoardStep = 1.0f / 60;
     static constexpr int kInterfaceZ = 9;
+    // The hero button stands above the lower left corner, clear of the bonus box.
+    static constexpr engine::Vec2 kHeroIconPosition{70, 190};
 
     static GameLayer* create();
     // The layer of the running level, or null.
@@ -58,6 +62,10 @@ public:
     Scroller* scroller() const { return scroller_.get(); }
     engine::Node* interfaceNode() const { return interface_.get(); }
     engine::Menu* battleMenu() const { return battleMenu_.get(); }
+    HeroIcon* heroIcon() const { return heroIcon_.get(); }
+    // The hero button, made with the first hero (once the level is loaded, or
+    // when a hero comes later) and bound to the board's hero.
+    void createHeroIcon();
     MenuCreateTower* menuCreateTower() const { return menuCreateTower_.get(); }
     MenuTower* menuTower() const { return menuTower_.get(); }
     MenuDig* menuDig() const { return menuDig_.get(); }
@@ -143,6 +151,7 @@ private:
     engine::IntrusivePtr<MenuDig> menuDig_;
     bool inputEnabled_ = true;
     engine::IntrusivePtr<engine::Menu> battleMenu_;
+    engine::IntrusivePtr<HeroIcon> heroIcon_;
     int creepTotal_ = 0;
     int delayedTasks_ = 0;
     engine::IntrusivePtr<engine::Sprite> rangeCircle_;

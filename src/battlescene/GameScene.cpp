@@ -29,6 +29,7 @@ bool GameScene::initWithLevel(int levelIndex, int gameMode) {
     setShadowResource("images/square.png");
     addScores();
     layer_->board().loadLevel(levelIndex, gameMode);
+    if (layer_->board().hero()) layer_->createHeroIcon();
     playBattleMusic(false);
     return true;
 }
@@ -67,5 +68,6 @@ void GameScene::restart() {
     setMainLayer(layer_.get());
     addScores();
     layer_->board().loadLevel(levelIndex_, gameMode_);
+    if (layer_->board().hero()) layer_->createHeroIcon();
     playBattleMusic(true);
 }

@@ -3,6 +3,7 @@
 #include "battle/units/Unit.h"
 #include "battlescene/BattleInput.h"
 #include "battlescene/GameLayer.h"
+#include "battlescene/hud/HeroIcon.h"
 #include "engine/Touch.h"
 
 namespace battlescene {
@@ -22,7 +23,8 @@ void HeroCommand::set(bool on) {
         if (on) layer_.input().listenForHero();
         else layer_.input().listenNormally();
     }
-    if (Unit* hero = layer_.board().hero()) hero->runEvent(on ? "onselect" : "ondeselect");
+    if (HeroIcon* icon = layer_.heroIcon(); icon && icon->hero()) icon->setSelected(on);
+    else if (Unit* hero = layer_.board().hero()) hero->runEvent(on ? "onselect" : "ondeselect");
 }
 
 void HeroCommand::touchEnded(engine::Touch* touch, bool cancelled) {

@@ -1,9 +1,11 @@
 #include "engine/View.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -12,10 +14,33 @@
 namespace engine {
 namespace {
 bool headlessMode = false;
+std::vector<unsigned char>& windowIcon() { static std::vector<unsigned char> png; return png; }
+
+void showIcon(SDL_Window* window) {
+    const auto& png = windowIcon();
+    if (png.empty()) return;
+    SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
+    if (!icon) {
+        log(std::string("cannot read the window icon: ") + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 }
 
 void View::setHeadless(bool headless) { headlessMode = headless; }
 bool View::isHeadless() { return headlessMode; }
+
+void View::setWindowClass(const std::string& name) {
+    // SDL reads these from the environment as well as from its hints.
+    for (const char* variable : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
+        SDL_SetHint(variable, name.c_str());
+        setenv(variable, name.c_str(), 1);
+    }
+}
+
+void View::setWindowIcon(std::vector<unsigned char> png) { windowIcon() = std::move(png); }
 
 std::unique_ptr<View> View::createWithRect(const std::string& title, const Rect& rect, float zoom) {
     const int width = std::max(1, static_cast<int>(std::lround(rect.size.width * zoom)));
@@ -32,6 +57,7 @@ std::unique_ptr<View> View::createWithRect(const std::string& title, const Rect&
         errorLog(std::string("cannot open the game window: ") + SDL_GetError());
         return nullptr;
     }
+    showIcon(window);
     std::unique_ptr<View> view(new View());
     view->window_ = window;
     view->device_ = RenderDevice::createForWindow(window);

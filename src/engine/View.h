@@ -4,6 +4,7 @@
 // design area is visible, scaled uniformly, centred, with borders).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Geometry.h"
 
@@ -22,6 +23,10 @@ public:
     // When set, createWithRect makes offscreen views (no window, no display needed).
     static void setHeadless(bool headless);
     static bool isHeadless();
+    // For the windows opened from now on: the class a desktop matches with the
+    // game's desktop entry (X11 WM_CLASS, Wayland app id) and their icon, a PNG image.
+    static void setWindowClass(const std::string& name);
+    static void setWindowIcon(std::vector<unsigned char> png);
     ~View();
 
     bool isOffscreen() const { return window_ == nullptr; }

@@ -78,9 +78,9 @@ struct GameCommandLine {
         p.footer("Unknown options and bad values end the game with exit status 2.\n"
                  "\n"
                  "Examples:\n"
-                 "  velmarch --level 1 --mode hard\n"
-                 "  velmarch --headless --frames 120 --screenshot first-screen.png\n"
-                 "  velmarch --preview ini/layers/blocklayer.xml");
+                 "  $ velmarch --level 1 --mode hard\n"
+                 "  $ velmarch --headless --frames 120 --screenshot first-screen.png\n"
+                 "  $ velmarch --preview ini/layers/blocklayer.xml");
     }
 };
 }

@@ -30,6 +30,7 @@
 #include "shell/Previewer.h"
 #include "shell/Services.h"
 #include "shell/Settings.h"
+#include "shell/desktop/DesktopIdentity.h"
 #include "ml/resources/Language.h"
 #include "ml/store/UserData.h"
 #include "platform/ServicePlugin.h"
@@ -126,6 +127,7 @@ int runGame(const std::vector<std::string>& args) {
     }
 
     engine::View::setHeadless(options.headless);
+    applyDesktopIdentity();
     const engine::Size screen = engine::Application::desktopSize();
 
     int result = 0;

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "battle/economy/ScoreCounter.h"
+#include "battle/units/BattleSeams.h"
+#include "battle/units/Unit.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -105,12 +107,24 @@ std::string readLine(const ScriptLine& line, const std::vector<std::string>& wor
             out.kind = ScriptLine::Kind::ExpectCurrency;
             out.currency = static_cast<int>(currency);
             out.value = words[at + 3][0] == '+' ? words[at + 3].substr(1) : words[at + 3];
+        } else if (what == "unit") {
+            double value = 0;
+            if (words.size() != at + 5 || !toNumber(words[at + 4], value))
+                return "expect unit needs a unit name, damage, radius, crit or critvalue, and a number";
+            const std::string& field = words[at + 3];
+            if (field != "damage" && field != "radius" && field != "crit" && field != "critvalue")
+                return "expect unit checks damage, radius, crit or critvalue, not '" + field + "'";
+            out.kind = ScriptLine::Kind::ExpectUnit;
+            out.text = words[at + 2];
+            out.key = field == "damage" ? 0 : field == "radius" ? 1 : field == "crit" ? 2 : 3;
+            out.value = words[at + 4];
+            out.x0 = static_cast<float>(value);
         } else if (what == "still" || what == "moved") {
             if (words.size() != at + 3) return "expect " + what + " needs one node path";
             out.kind = what == "still" ? ScriptLine::Kind::ExpectStill : ScriptLine::Kind::ExpectMoved;
             out.text = words[at + 2];
         } else {
-            return "expect visible, text, currency, still or moved";
+            return "expect visible, text, currency, unit, still or moved";
         }
     } else {
         return "unknown command '" + verb + "'";
@@ -326,6 +340,22 @@ bool InputScript::run(const ScriptLine& line) {
             const std::string seen = std::to_string(ScoreCounter::shared().amount(line.currency));
             if (seen != line.value) {
                 fail(line, "expected currency " + std::to_string(line.currency) + " = " + line.value + ", saw " + seen);
+                return false;
+            }
+            return true;
+        }
+        case Kind::ExpectUnit: {
+            battle::BattleField* field = battle::battleField();
+            Unit* unit = field ? field->findUnitByName(line.text) : nullptr;
+            if (!unit) {
+                fail(line, "no unit named " + line.text + " on the board");
+                return false;
+            }
+            const EffectRecord& e = unit->effects();
+            const float seen = line.key == 0 ? e.damage : line.key == 1 ? unit->radius() : line.key == 2 ? e.crit : e.critvalue;
+            // Numbers as a player reads them: equal to a thousandth.
+            if (std::abs(seen - line.x0) > 0.001f * std::max(1.0f, std::abs(line.x0))) {
+                fail(line, "expected " + line.value + ", saw " + std::to_string(seen));
                 return false;
             }
             return true;

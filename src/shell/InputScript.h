@@ -7,6 +7,9 @@
 //   drag 100 100 400 100        a line without "at" runs at the previous time
 //   key F | wheel +1 | screenshot FILE | quit
 //   expect visible PATH | expect text PATH VALUE | expect currency K VALUE
+//   expect unit NAME damage|radius|crit|critvalue NUMBER   the first unit of
+//                               that name on the board (a tower is named after
+//                               its place), as it fights
 //   expect still PATH | expect moved PATH   against where the same PATH stood
 //                               at its previous still/moved check (the first
 //                               "still" only notes the place)
@@ -21,7 +24,7 @@
 namespace shell {
 
 struct ScriptLine {
-    enum class Kind { Click, Drag, Key, Wheel, Screenshot, ExpectVisible, ExpectText, ExpectCurrency, ExpectStill, ExpectMoved, Quit };
+    enum class Kind { Click, Drag, Key, Wheel, Screenshot, ExpectVisible, ExpectText, ExpectCurrency, ExpectUnit, ExpectStill, ExpectMoved, Quit };
     int number = 0;  // in the file, from 1
     double time = 0;
     Kind kind = Kind::Quit;

@@ -6,8 +6,13 @@
 #include "battlescene/loading/LevelLoadingScene.h"
 #include "battlescene/loading/LevelParams.h"
 #include "campaign/CampaignSeams.h"
+#include "campaign/awards/AwardServices.h"
+#include "campaign/gear/GearServices.h"
+#include "campaign/quests/QuestManager.h"
 #include "campaign/map/MapScene.h"
 #include "campaign/title/TitleLayer.h"
+#include "campaign/gear/GearServices.h"
+#include "campaign/inventory/InventoryScene.h"
 #include "engine/FileUtils.h"
 #include "ml/events/EventScene.h"
 #include "ml/resources/AudioEngine.h"
@@ -38,6 +43,11 @@ public:
 
 engine::Scene* buildScene(const std::string& name) {
     if (name == "map") return MapScene::create();
+    if (name == "inventory") {
+        InventoryScene* scene = InventoryScene::create();
+        if (scene) scene->setShadowOpacity(0);
+        return scene;
+    }
     if (name == "game0") return LevelLoadingScene::create(0, 0);
     if (name == "title") return createFirstScene();
     return nullptr;
@@ -91,7 +101,10 @@ void launchSequence(const LaunchOptions& options) {
     // The towers the progress has opened (a new player's first level needs its own
     // towers before any level has ended).
     mlTowersInfo::shared().unlockTowers();
+    gear::installGear();
     DataBase::shared();
+    awards::installAwards(battle::levelTable());
+    QuestManager::shared();
 
     EventScene::setSceneBuilder(buildScene);
 

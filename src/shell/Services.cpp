@@ -6,6 +6,9 @@
 #include "battle/waves/WaveGenerator.h"
 #include "battlescene/loading/LevelParams.h"
 #include "campaign/autoplay/AutoPlayer.h"
+#include "campaign/awards/AwardServices.h"
+#include "campaign/gear/GearServices.h"
+#include "campaign/quests/QuestManager.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -25,6 +28,9 @@ void shutdownServices() {
     AutoPlayer::discardRunning();  // it holds itself and is scheduled with the director
     engine::Director::destroyInstance();
 
+    QuestManager::destroyInstance();
+    awards::shutdownAwards();
+    gear::shutdownGear();
     LevelParams::destroyInstance();
     WaveGenerator::destroyInstance();
     ScoreCounter::destroyInstance();

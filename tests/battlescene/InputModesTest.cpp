@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "battlescene/BattleSceneFixture.h"
+#include "battlescene/hud/HeroIcon.h"
 #include "battlescene/hud/WaveIcon.h"
 #include "battlescene/menus/MenuCreateTower.h"
 #include "battle/units/Unit.h"
@@ -102,6 +103,35 @@ TEST_F(InputModesTest, AFallenHeroLeavesCommandModeAndTakesNoOrders) {
     step(0.1f);
     EXPECT_FALSE(layer->hero().isOn());
     EXPECT_FALSE(layer->board().moveHero(kOnRoad));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InputModesTest, TheHeroButtonSelectsTheHeroAndShowsHisHealth) {
+    GameLayer* layer = openLevel3();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(hero, nullptr);
+    HeroIcon* icon = layer->heroIcon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getName(), "hero");
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->hero(), hero);
+    icon->activate();
+    EXPECT_TRUE(layer->hero().isOn()) << "as a tap on him";
+    icon->activate();
+    EXPECT_FALSE(layer->hero().isOn());
+
+    hero->setHealth(hero->fullHealth() / 2);
+    EXPECT_NEAR(icon->barPercentage(), 50, 0.5);
+    EXPECT_TRUE(icon->isEnabled());
+    hero->setHealth(0);
+    step(0.1f);
+    hero->setHealth(0);  // the health change seen in the death state
+    EXPECT_TRUE(hero->isInState(MachineUnit::kDeath));
+    EXPECT_FALSE(icon->isEnabled());
+    EXPECT_EQ(icon->getNormalImage()->getOpacity(), 128);
 }
 
 } // namespace

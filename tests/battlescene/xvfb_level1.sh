@@ -86,6 +86,12 @@ wait_for() {
 
 wait_for "$work/step1.png" || { wait "$game" || exit $?; exit 1; }
 window="$(xdotool search --sync --onlyvisible --name '^Velmarch$' | head -n 1)"
+# The window carries the desktop entry's id as its class, and the game's icon.
+xdotool search --class '^org\.velmarch\.Velmarch$' | grep -qx "$window" || {
+    echo "the window's class is not the desktop id org.velmarch.Velmarch"; exit 1; }
+if command -v xprop >/dev/null 2>&1; then
+    xprop -id "$window" _NET_WM_ICON | grep -q "Icon (128 x 128)" || { echo "the window has no icon"; exit 1; }
+fi
 # Design points to window pixels as the game maps them: the whole design area
 # scaled uniformly into the window and centred; pixels count y downwards.
 eval "$(xdotool getwindowgeometry --shell "$window")"

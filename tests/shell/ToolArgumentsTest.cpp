@@ -100,7 +100,7 @@ TEST(ToolArguments, HelpShowsAnExampleAndWrongArgumentsExitWithTwo) {
     const Case cases[] = {
         {VELMARCH_CHECK_TOOL, {"--help"}, 0, "Example: velmarch-check "},
         {VELMARCH_SIM_TOOL, {"--help"}, 0, "Example: velmarch-sim 1 --build "},
-        {VELMARCH_PACK_TOOL, {"-h"}, 0, "Examples:\n  velmarch-pack list "},
+        {VELMARCH_PACK_TOOL, {"-h"}, 0, "Examples:\n  $ velmarch-pack list "},
         {VELMARCH_PACK_TOOL, {"list", "--help"}, 0, "Usage: velmarch-pack list FILE\n"},
         {VELMARCH_CHECK_TOOL, {"--resources"}, 2, "--resources needs DIR"},
         {VELMARCH_CHECK_TOOL, {"--resources", ""}, 2, "--resources needs DIR"},

@@ -8,6 +8,9 @@
 #include "battle/check/MapCheck.h"
 #include "battle/check/NumberCheck.h"
 #include "battle/check/UnitCheck.h"
+#include "campaign/awards/AwardsCheck.h"
+#include "campaign/gear/GearTableCheck.h"
+#include "campaign/quests/QuestCheck.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "ml/xml/DescriptionCheck.h"
@@ -24,7 +27,10 @@ int main(int argc, char** argv) {
                            "and reports XML errors, unknown types, properties, actions and event types,\n"
                            "and templates, images, atlas frames (alias::frame), fonts and sounds that\n"
                            "cannot be found; for level maps and the tower table also routes, tower\n"
-                           "places, waves, level units and tower level files.");
+                           "places, waves, level units and tower level files, for the gear table\n"
+                           "its level tables and random-award weights, for the quests their files,\n"
+                           "types and prerequisites, and for the chest and achievement tables their\n"
+                           "weights, events and targets.");
     cli.text("--resources", resources, "DIR",
              "the content folder (default: Resources beside the program, "
              "or where the game is installed)");
@@ -47,6 +53,9 @@ int main(int argc, char** argv) {
     battle::registerNumberChecks();
     battle::registerUnitChecks();
     battle::registerMapChecks();
+    gear::registerGearTableCheck();
+    quests::registerQuestChecks();
+    awards::registerAwardsChecks();
 
     auto start = std::chrono::steady_clock::now();
     int files = 0;

@@ -151,9 +151,9 @@ int main(int argc, char** argv) {
                "command line.\n"
                "\n"
                "Examples:\n"
-               "  velmarch-pack list ~/.local/share/velmarch/savedata.dat\n"
-               "  velmarch-pack unpack ~/.local/share/velmarch/savedata.dat save.xml\n"
-               "  velmarch-pack pack Resources/ini dat");
+               "  $ velmarch-pack list ~/.local/share/velmarch/savedata.dat\n"
+               "  $ velmarch-pack unpack ~/.local/share/velmarch/savedata.dat save.xml\n"
+               "  $ velmarch-pack pack Resources/ini dat");
     if (auto status = cli.parse(argc, argv)) return *status;
 
     if (listing.chosen()) {

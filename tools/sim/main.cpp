@@ -12,6 +12,7 @@
 #include "Campaign.h"
 #include "battle/headless/BattleRunner.h"
 #include "battle/board/GameBoard.h"
+#include "campaign/gear/GearServices.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "shell/Entry.h"
@@ -60,13 +61,7 @@ int main(int argc, char** argv) {
     auto autoPlayer = cli.flag("--auto", options.autoPlayer,
                                "the automatic player builds and upgrades (random kinds and "
                                "places, from the seed) and calls waves early");
-    auto build = cli.text("--build", scriptFile, "SCRIPT",
-                          "the player's orders, one a line ('#' comments):\n"
-                          "  PLACE TOWER TIME    build TOWER on place PLACE\n"
-                          "  upgrade PLACE TIME  upgrade the tower on PLACE\n"
-                          "  sell PLACE TIME     sell it\n"
-                          "  dig PLACE TIME      open an inactive place\n"
-                          "TIME: seconds of battle time since the level was loaded");
+    auto build = cli.text("--build", scriptFile, "SCRIPT", "build, upgrade, sell and dig by the orders in SCRIPT (below)");
     auto modeOption = cli.choice("--mode", mode, {"normal", "hard"}, "the mode (default: normal)");
     auto seed = cli.whole("--seed", options.seed, 0, UINT32_MAX, "N", "seed of the battle's random draws (default 1)");
     auto runCampaign = cli.flag("--campaign", campaign,
@@ -86,12 +81,20 @@ int main(int argc, char** argv) {
              "or where the game is installed)");
     cli.text("--save-dir", saveDir, "DIR",
              "folder of the store (default: a temporary folder, removed "
-             "afterwards, so the player's save is never touched)");
+             "afterwards, so the player's save is never touched); the gear it "
+             "attaches to tower types makes those towers stronger");
     cli.real("--max-seconds", options.maxSeconds, 0.001, 1e7, "S",
              "battle time after which the level is given up (default 3600)");
     runCampaign.excludes(autoPlayer).excludes(build).excludes(modeOption).excludes(seed);
     for (auto* only : {&seedCount, &jobCount, &report, &scripts}) only->needs(runCampaign);
-    cli.footer("The log shows errors only; --verbose shows all of it.\n"
+    cli.footer("A build script has one order a line ('#' starts a comment); TIME is seconds of\n"
+               "battle time since the level was loaded:\n"
+               "  PLACE TOWER TIME    build TOWER on the place named PLACE\n"
+               "  upgrade PLACE TIME  upgrade the tower on PLACE\n"
+               "  sell PLACE TIME     sell it\n"
+               "  dig PLACE TIME      open an inactive place\n"
+               "\n"
+               "The log shows errors only; --verbose shows all of it.\n"
                "\n"
                "Exit status: 0 the level ended, 1 unfinished, 2 a wrong command line or a level\n"
                "that cannot be loaded.\n"
@@ -146,11 +149,17 @@ int main(int argc, char** argv) {
     files->setWritablePath(saveDir);
     shell::registerGameTypes();
     battle::BattleRunner::resetBattleServices();
+    // Towers fight with the gear the save attaches to them.
+    gear::installGear();
 
     int status = 0;
     if (campaign) {
-        // The source tree: the resources' parent holds tools/sim and docs.
-        const fs::path tree = fs::path(root).parent_path();
+        // The source tree: the parent of the resources themselves (a build folder's
+        // Resources is a link to the source tree's) holds tools/sim and docs.
+        std::error_code resolved;
+        fs::path resources = fs::canonical(root, resolved);
+        if (resolved) resources = root;
+        const fs::path tree = resources.parent_path();
         sim::CampaignOptions run;
         run.seeds = seeds;
         run.jobs = jobs;
@@ -158,6 +167,11 @@ int main(int argc, char** argv) {
         run.scriptFolder = scriptFolder.empty() ? (tree / "tools" / "sim").string() : scriptFolder;
         run.reportFolder = reportFolder.empty() ? (tree / "docs").string() : reportFolder;
         run.chartScript = (fs::path(run.scriptFolder) / "chart.py").string();
+        if (!fs::is_directory(run.scriptFolder, resolved)) {
+            engine::errorLog("no reference scripts in " + run.scriptFolder +
+                             (scriptFolder.empty() ? " (beside the resources); --scripts DIR names their folder" : ""));
+            return 2;
+        }
         const sim::CampaignResult result = sim::runCampaign(run);
         std::string error;
         if (result.rows.empty()) {
@@ -198,6 +212,8 @@ int main(int argc, char** argv) {
             std::printf("kill gold      %d\n", r.killGold);
             std::printf("invested gold  %d\n", r.investedGold);
             std::printf("waves          %d / %d\n", report.wave, report.totalWaves);
+            for (const auto& [tower, damage] : report.towerDamage)
+                std::printf("damage %-8s%.0f\n", tower.c_str(), damage);
             std::printf("simulated      %.2f s (%lld steps)\n", report.simulatedSeconds, report.steps);
             std::printf("wall time      %.3f s (processor %.3f s)\n", report.wallSeconds, report.cpuSeconds);
             status = report.finished ? 0 : 1;

@@ -426,6 +426,11 @@ void GameBoard::finishLevel() {
     ServicePlugin::shared().submitRecord(store.getInt(progress::kTotalScores, 0));
 }
 
+void GameBoard::recordDamage(Unit* attacker, float amount) {
+    if (!attacker || attacker->kind() != Unit::kTower) return;
+    towerDamage_[attacker->typeName().empty() ? attacker->getName() : attacker->typeName()] += amount;
+}
+
 void GameBoard::clear() {
     routes_.clear();
     WaveGenerator::shared().reset();
@@ -434,6 +439,7 @@ void GameBoard::clear() {
     stars_[0] = stars_[1] = stars_[2] = 1;
     levelIndex_ = -1;
     killScore_ = 0;
+    towerDamage_.clear();
     for (auto& unit : units_) unit->reset();
     units_.clear();
     // Whatever was still dying or waiting belongs to the old level.

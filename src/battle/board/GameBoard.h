@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +95,9 @@ public:
     void createShotEffect(Unit* shooter, Unit* target, const std::string& effect) override;
     void spawnUnit(Unit* unit) override;
     void startWildFire(engine::Node* node, engine::Node* parent, const std::string& action, int direction) override;
+    void recordDamage(Unit* attacker, float amount) override;
+    // Damage dealt by towers since the level was loaded, by tower type.
+    const std::map<std::string, double>& towerDamage() const { return towerDamage_; }
 
     // --- building, as the economy sees it -----------------------------------
     bool hasUnit(Unit* unit) const override;
@@ -132,6 +136,7 @@ private:
     void dropBonusUnit(const std::string& itemName, int level, engine::Vec2 point);
 
     battle::BattleView* view_;
+    std::map<std::string, double> towerDamage_;
     int levelIndex_ = -1;
     int gameMode_ = kNormal;
     std::vector<engine::IntrusivePtr<Unit>> units_;

@@ -163,6 +163,7 @@ BattleRunReport BattleRunner::report() const {
     out.simulatedSeconds = battleTime();
     out.wallSeconds = wallSeconds_;
     out.cpuSeconds = cpuSeconds_;
+    out.towerDamage = board_->towerDamage();
     out.orderFailures = orderFailures_;
     return out;
 }

@@ -7,6 +7,7 @@
 // folder for the store, the game's registered types); resetBattleServices()
 // then gives the battle clean currencies, tables and waves.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ struct BattleRunReport {
     double simulatedSeconds = 0, wallSeconds = 0;
     // Processor time of the battle's thread: the speed on a machine shared with other work.
     double cpuSeconds = 0;
+    // Damage the towers' hits dealt, by tower type.
+    std::map<std::string, double> towerDamage;
     // Orders that could not be carried out: "line N at T s: order: why".
     std::vector<std::string> orderFailures;
 };

@@ -41,8 +41,12 @@ public:
     virtual void startWildFire(engine::Node* node, engine::Node* parent, const std::string& action, int direction) {
         (void)node, (void)parent, (void)action, (void)direction;
     }
+    // Damage a unit's hit took off its target (the battle's tally per tower type).
+    virtual void recordDamage(Unit* attacker, float amount) { (void)attacker, (void)amount; }
 };
 
+// How much stronger the gear attached to a tower type makes a tower of that
+// name: damage, radius and speed multiply, the crit chance adds.
 struct GearFactors {
     float damage = 1, radius = 1, speed = 1, critAdd = 0, critValue = 1;
 };

@@ -188,3 +188,7 @@ void Bullet::reset() {
 void Bullet::addKill() {
     if (shooter_) shooter_->addKill();
 }
+
+void Bullet::addDamageDealt(float amount) {
+    if (shooter_) shooter_->addDamageDealt(amount);
+}

@@ -18,6 +18,7 @@ public:
     void reset() override;
     // The kill belongs to the shooter.
     void addKill() override;
+    void addDamageDealt(float amount) override;
     bool setProperty(int id, const std::string& value) override;
     using Unit::setProperty;
 

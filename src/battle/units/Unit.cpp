@@ -337,6 +337,7 @@ void Unit::applyDamage(Unit* attacker, float rate) {
     const float loss = (1 - effects_.armor / 100) * a.damage * g2 * rate;
     setHealth(health_ - loss);
     if (loss != 0) onDamaged(loss);
+    if (loss > 0) attacker->addDamageDealt(loss);
 }
 
 void Unit::setHealth(float value) {
@@ -361,6 +362,10 @@ void Unit::setHealthRate(float rate) {
 void Unit::setRadiusRate(float rate) {
     radiusRate_ = rate;
     radius_ *= rate;
+}
+
+void Unit::addDamageDealt(float amount) {
+    if (battle::BattleField* field = battle::battleField()) field->recordDamage(this, amount);
 }
 
 void Unit::addKill() {

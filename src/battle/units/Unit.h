@@ -48,6 +48,8 @@ public:
     virtual void setTargets(const Targets& targets);
     virtual void reset();
     virtual void addKill();
+    // Damage this unit's hits took off its targets (a bullet counts for its shooter).
+    virtual void addDamageDealt(float amount);
     virtual void moveTo(const engine::Vec2& position);
     virtual void onRouteFinished();
     virtual void onDamaged(float loss) { (void)loss; }

@@ -17,7 +17,7 @@ std::pair<std::string, int> GearAwards::randomGear() {
 
 int GearAwards::freeSlots() const { return 1 << 20; }
 
-bool GearAwards::holds(const std::string&) const { return false; }
+bool GearAwards::holds(const std::string&, int) const { return false; }
 
 void GearAwards::add(const std::string& name, int level) {
     engine::infoLog("gear won: " + name + " level " + std::to_string(level) + " (no inventory to keep it yet)");

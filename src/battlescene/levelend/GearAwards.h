@@ -12,11 +12,11 @@ namespace battlescene {
 class GearAwards {
 public:
     virtual ~GearAwards() = default;
-    // One random item: (kind, level).
+    // One random item: (kind, level); ("", 0) when the gear table cannot give one.
     virtual std::pair<std::string, int> randomGear();
     virtual int freeSlots() const;
-    // Whether the inventory already holds that kind, so a new one stacks.
-    virtual bool holds(const std::string& name) const;
+    // Whether the inventory already holds that kind at that level, so a new one stacks.
+    virtual bool holds(const std::string& name, int level) const;
     virtual void add(const std::string& name, int level);
     // Asks to enlarge the inventory; `answered` gets 1 when the player stays, another value otherwise.
     virtual void askExpansion(std::function<void(int answer)> answered);

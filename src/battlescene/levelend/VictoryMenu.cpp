@@ -51,7 +51,8 @@ std::vector<VictoryMenu::Award> VictoryMenu::generateAwards(int stars) {
     } else {
         for (int i = 0; i < stars; ++i) {
             auto [name, level] = battlescene::gearAwards().randomGear();
-            awards.push_back({name, level});
+            // A gear table that cannot draw gives nothing (it logged why once).
+            if (!name.empty() && level > 0) awards.push_back({name, level});
         }
     }
     const size_t counted = std::min(awards.size(), static_cast<size_t>(stars));
@@ -79,15 +80,17 @@ bool VictoryMenu::initWith(bool victory, int goldAward, int stars) {
     won_ = awards_;
     handOut();
 
+    // Every tile's macros are set: a hidden tile names the empty socket, not a picture that does not exist.
     const int shown = std::min(static_cast<int>(won_.size()), std::clamp(stars, 0, 3));
-    for (int i = 1; i <= shown; ++i) {
+    for (int i = 1; i <= 3; ++i) {
         const std::string k = std::to_string(i);
-        macros::set("gear" + k, won_[static_cast<size_t>(i - 1)].name);
-        macros::set("level" + k, std::to_string(won_[static_cast<size_t>(i - 1)].level));
-        macros::set("gearvisible" + k, "yes");
+        const bool visible = i <= shown;
+        macros::set("gear" + k, visible ? won_[static_cast<size_t>(i - 1)].name : "empty");
+        macros::set("level" + k, visible ? std::to_string(won_[static_cast<size_t>(i - 1)].level) : "0");
+        macros::set("gearvisible" + k, visible ? "yes" : "no");
     }
     load("ini/gamescene", victory ? "victory.xml" : "defeat.xml");
-    for (int i = 1; i <= shown; ++i) {
+    for (int i = 1; i <= 3; ++i) {
         const std::string k = std::to_string(i);
         macros::erase("gear" + k);
         macros::erase("level" + k);
@@ -120,7 +123,7 @@ void VictoryMenu::handOut() {
     battlescene::GearAwards& inventory = battlescene::gearAwards();
     for (Award& award : awards_) {
         if (award.level <= 0) continue;
-        if (inventory.freeSlots() > 0 || inventory.holds(award.name)) {
+        if (inventory.freeSlots() > 0 || inventory.holds(award.name, award.level)) {
             inventory.add(award.name, award.level);
             award.level = 0;
         }
@@ -131,8 +134,15 @@ void VictoryMenu::handOut() {
 
 bool VictoryMenu::leavingCheck() {
     battlescene::GearAwards& inventory = battlescene::gearAwards();
-    const auto needSlots = std::count_if(awards_.begin(), awards_.end(),
-                                         [&](const Award& a) { return !inventory.holds(a.name); });
+    // An award of the same kind and level as one before it stacks onto that one.
+    std::vector<std::pair<std::string, int>> placed;
+    long needSlots = 0;
+    for (const Award& a : awards_) {
+        const std::pair<std::string, int> key{a.name, a.level};
+        if (inventory.holds(a.name, a.level) || std::find(placed.begin(), placed.end(), key) != placed.end()) continue;
+        placed.push_back(key);
+        ++needSlots;
+    }
     if (dialogOpen_ || inventory.freeSlots() >= needSlots) {
         handOut();
         return true;

@@ -1,3 +1,4 @@
+#include "campaign/inventory/Garage.h"
 #include "campaign/launch/LaunchGameLayer.h"
 
 #include "campaign/CampaignSeams.h"
@@ -109,5 +110,11 @@ void LaunchGameLayer::start() {
 MenuCallback LaunchGameLayer::get_callback_by_description(const std::string& text) {
     if (text == "gamemode") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { toggleMode(); });
     if (text == "game") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { start(); });
+    if (text == "garage")
+        return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) {
+            runEvent("exit");
+            disappearance(true);
+            inventory::openGarage();
+        });
     return LayerExt::get_callback_by_description(text);
 }

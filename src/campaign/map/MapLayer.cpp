@@ -1,3 +1,5 @@
+#include "campaign/gear/GearServices.h"
+#include "campaign/inventory/Garage.h"
 #include "campaign/map/MapLayer.h"
 
 
@@ -8,7 +10,11 @@
 #include "battle/economy/mlTowersInfo.h"
 #include "campaign/autoplay/AutoPlayer.h"
 #include "campaign/CampaignSeams.h"
+#include "campaign/awards/AchievementsPage.h"
+#include "campaign/awards/AwardServices.h"
 #include "campaign/dialogs/DialogConfirm.h"
+#include "campaign/gear/GearServices.h"
+#include "campaign/quests/QuestManager.h"
 #include "campaign/launch/LaunchGameLayer.h"
 #include "campaign/map/MapScene.h"
 #include "ml/store/ProgressKeys.h"
@@ -59,11 +65,7 @@ bool MapLayer::init() {
 
     flags_.create(map_.get());
 
-    // Quest icons come with the quests; until then the arrows have nothing to scroll.
-    if (auto* quests = getNodeByPath(this, "questsmenu")) {
-        for (const char* arrow : {"menu/up", "menu/dw"})
-            if (auto* node = getNodeByPath(quests, arrow)) node->setVisible(false);
-    }
+    quests_.create();
     ServicePlugin::shared().requestOfferwallPoints();
 
     touchListener_ = engine::EventListenerTouchAllAtOnce::create();
@@ -240,6 +242,9 @@ void MapLayer::resetProgress() {
     ScoreCounter& counter = ScoreCounter::shared();
     for (int currency : {1, 2, 0, 6, 4, 3}) counter.add(currency, -counter.amount(currency), true);
     mlTowersInfo::shared().unlockTowers();
+    gear::reloadGear();
+    QuestManager::shared().reset();
+    awards::resetAwards();
     UserData::shared().save();
     engine::Director::getInstance()->replaceScene(MapScene::create());
 }
@@ -273,8 +278,11 @@ MenuCallback MapLayer::get_callback_by_description(const std::string& text) {
             });
             pushDialog(dialog, true);
         });
+    if (text == "garage") return [](engine::Ref*) { inventory::openGarage(); };
     if (text == "settings") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { pushDescription("ini/layers/settings.xml"); });
     if (text == "credits") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { pushDescription("ini/layers/credits.xml"); });
+    if (text == "achievements")
+        return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { pushDialog(AchievementsPage::create(), true); });
     if (text == "rateme") return engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { pushDialog(RateMe::create(), true); });
     if (text.compare(0, kLang.size(), kLang) == 0) {
         std::string code = text.substr(kLang.size());
@@ -335,6 +343,7 @@ void MapLayer::keyReleased(engine::KeyCode key) {
         break;
     case KeyCode::F1: grantAllLevels(false); break;
     case KeyCode::F3: grantAllLevels(true); break;
+    case KeyCode::F5: inventory::addDeveloperGear(); break;
     case KeyCode::F12: ScoreCounter::shared().add(ScoreCounter::kCampaign, 9999, true); break;
     case KeyCode::A: AutoPlayer::create(kAutoPlayerTimeScale); break;
     default: break;

@@ -1,13 +1,15 @@
 #pragma once
 // The campaign map: the picture in a scroller (position and zoom kept in the
 // store), the level flags with their paths (MapFlags), the main menu's
-// callbacks, developer keys, and the editing mode (MapEditor, Space held).
+// callbacks, developer keys, the quest icons (MapQuests) and the editing mode
+// (MapEditor, Space held).
 #include <string>
 #include <vector>
 
 #include "campaign/map/MapEditor.h"
 #include "campaign/map/MapFlags.h"
 #include "campaign/map/MapLocations.h"
+#include "campaign/map/MapQuests.h"
 #include "engine/EventListener.h"
 #include "engine/IntrusivePtr.h"
 #include "engine/Sprite.h"
@@ -28,6 +30,7 @@ public:
 
     MapFlags& flags() { return flags_; }
     MapEditor& editor() { return editor_; }
+    MapQuests& quests() { return quests_; }
 
     // A flag press (or the "game" item with fromGameItem): the locked dialog,
     // the lack of entry currency, or the mode-select dialog.
@@ -79,6 +82,7 @@ private:
     engine::IntrusivePtr<Scroller> scroller_;
     MapFlags flags_{*this};
     MapEditor editor_{*this};
+    MapQuests quests_{*this};
 
     // Set by the clear of all progress: this layer writes nothing more into the store.
     bool progressCleared_ = false;

@@ -97,6 +97,7 @@ inline const std::string kLumberjackCounter = "questlumberjackcounter";
 inline std::string questGearUpgrade(const std::string& gear, int level) {
     return "QuestTaskGearUpgrade" + gear + std::to_string(level);
 }
+inline std::string questGearUpgradeAnyLevel(const std::string& gear) { return "QuestTaskGearUpgrade" + gear; }
 inline std::string questAnyGearUpgrade(int level) { return "QuestTaskGearUpgradeany" + std::to_string(level); }
 inline std::string questGearFound(const std::string& gear, int level) {
     return "QuestTaskGearFind" + gear + std::to_string(level);

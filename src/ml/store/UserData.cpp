@@ -29,8 +29,21 @@ int scoreKeyLevel(std::string_view name) {
 UserData::UserData() { setUInt(progress::kSessionNumber, getUInt(progress::kSessionNumber, 0) + 1); }
 
 bool UserData::save() {
+    if (together_ > 0) {
+        saveDue_ = true;
+        return true;
+    }
     setInt(progress::kVersion, progress::kVersionCurrent);
     return mlUserData::save();
+}
+
+UserData::SaveTogether::SaveTogether() { ++UserData::shared().together_; }
+
+UserData::SaveTogether::~SaveTogether() {
+    UserData& store = UserData::shared();
+    if (--store.together_ > 0 || !store.saveDue_) return;
+    store.saveDue_ = false;
+    store.save();
 }
 
 void UserData::setLevelComplete(int level) {

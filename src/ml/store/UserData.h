@@ -14,8 +14,20 @@ class UserData : public mlUserData, public engine::Singlton<UserData> {
 public:
     using engine::Singlton<UserData>::shared;
 
-    // Marks the document as "version" 2 first.
+    // Marks the document as "version" 2 first. Inside a SaveTogether only
+    // notes that a save is due.
     bool save() override;
+
+    // Changes that must reach the disk together or not at all (an award paid
+    // and marked as paid): saves asked for while one lives become one save
+    // when the outermost one ends.
+    class SaveTogether {
+    public:
+        SaveTogether();
+        ~SaveTogether();
+        SaveTogether(const SaveTogether&) = delete;
+        SaveTogether& operator=(const SaveTogether&) = delete;
+    };
 
     void setLevelComplete(int level);
     bool isLevelComplete(int level);
@@ -39,4 +51,6 @@ public:
 private:
     friend class engine::Singlton<UserData>;
     UserData();
+    int together_ = 0;
+    bool saveDue_ = false;
 };

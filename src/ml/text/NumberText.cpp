@@ -132,6 +132,10 @@ Reading<float> real(std::string_view text, Comma comma) {
 
 Reading<int> integer(std::string_view text) { return leadingInteger<int>(text, INT_MIN, INT_MAX); }
 
+Reading<long long> wideInteger(std::string_view text) {
+    return leadingInteger<long long>(text, LLONG_MIN + 1, LLONG_MAX);
+}
+
 Reading<unsigned> whole(std::string_view text) {
     Reading<unsigned> out = leadingInteger<unsigned>(text, 0, UINT_MAX);
     return out;

@@ -32,6 +32,8 @@ Reading<float> decimal(std::string_view text, Comma comma = Comma::Ends);
 Reading<float> real(std::string_view text, Comma comma = Comma::Ends);
 // A decimal integer ("+" allowed); beyond the type's range it saturates and is unclean.
 Reading<int> integer(std::string_view text);
+// The same over 64 bits: seconds since 1970 and timers kept in the store.
+Reading<long long> wideInteger(std::string_view text);
 // A decimal integer that may not be negative (a negative one reads 0, unclean).
 Reading<unsigned> whole(std::string_view text);
 

@@ -45,7 +45,8 @@ public:
     Option flag(const std::string& names, bool& into, const std::string& help);
     // A value that may not be empty; value names it in the help ("DIR", "FILE").
     Option text(const std::string& names, std::string& into, const std::string& value, const std::string& help);
-    // Whole numbers from min to max, and finite reals within their range.
+    // Whole numbers from min to max, and finite reals within their range. A name without
+    // dashes ("FRAMES") is an operand; value may then be empty.
     Option whole(const std::string& names, int& into, int64_t min, int64_t max, const std::string& value,
                  const std::string& help);
     Option whole(const std::string& names, uint32_t& into, uint64_t min, uint64_t max, const std::string& value,

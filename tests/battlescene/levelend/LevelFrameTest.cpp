@@ -111,7 +111,9 @@ TEST_F(LevelFrameTest, VictoryScreenShowsItsStarsGoldAndGear) {
     EXPECT_EQ(text(menu.get(), "score/value"), "240");
     EXPECT_TRUE(getNodeByPath(menu.get(), "menu/gear2")->isVisible());
     EXPECT_FALSE(getNodeByPath(menu.get(), "menu/gear3")->isVisible());
-    EXPECT_EQ(text(menu.get(), "menu/gear1/name"), "Power gear");
+    EXPECT_EQ(text(menu.get(), "menu/gear1/name"), "Power");
+    // A hidden tile names the empty socket, never a picture that does not exist.
+    EXPECT_EQ(getNodeByPath(menu.get(), "menu/gear3/name") ? text(menu.get(), "menu/gear3/name") : "", "Empty");
 }
 
 TEST_F(LevelFrameTest, AFullInventoryAsksBeforeLeavingAndLosesWhatDoesNotFit) {

@@ -268,7 +268,7 @@ struct OrdinaryUser {
         if (::geteuid() == 0) dropped = ::seteuid(65534) == 0;
     }
     ~OrdinaryUser() {
-        if (dropped) (void)::seteuid(0);
+        if (dropped && ::seteuid(0) != 0) ADD_FAILURE() << "cannot become root again";
     }
     bool dropped = false;
 };

@@ -489,8 +489,22 @@ def _():
     return c
 
 
-# Gear won at a level end (victory screen tiles and the gear cards), 56 px.
-@frame("common/gear_rate.png")
+# Gear pictures, 56 px: won at a level end (victory tiles and gear cards,
+# common/gear_<kind>.png) and kept in the garage (inventory/gear/<kind>.png,
+# drawn on the tile of the item's level tier).
+GEAR = {}
+
+
+def gear_picture(kind):
+    def register(fn):
+        GEAR[kind] = fn
+        FRAMES["common/gear_%s.png" % kind] = fn
+        FRAMES["inventory/gear/%s.png" % kind] = fn
+        return fn
+    return register
+
+
+@gear_picture("rate")
 def _():
     c = Canvas(56, 56)  # two chevrons: faster shots
     for x in (10, 26):
@@ -499,7 +513,7 @@ def _():
     return c
 
 
-@frame("common/gear_radius.png")
+@gear_picture("radius")
 def _():
     c = Canvas(56, 56)  # a target: a longer reach
     c.shape(c.ring(28, 28, 23, 17), P.UI_BLUE, shadow=True, grad=0.3)
@@ -510,10 +524,17 @@ def _():
     return c
 
 
-@frame("common/gear_power.png")
+@gear_picture("power")
 def _():
     c = Canvas(56, 56)  # a sword: harder hits
     sword(c, 28, 28, 50, -45)
+    return c
+
+
+@frame("common/gear_empty.png")
+def _():
+    c = Canvas(56, 56)  # an empty socket: no gear in this tile
+    c.shape(c.ring(28, 28, 22, 16), P.shade(P.UI_WOOD, 0.8), width=1.5, grad=-0.2)
     return c
 
 
@@ -523,20 +544,138 @@ def burst(c, colour):
     c.shape(c.star(28, 28, 12, 6, points=8, turn=-67.5), P.FIRE_LIGHT, width=1, grad=0.2)
 
 
-@frame("common/gear_crit.png")
+@gear_picture("crit")
 def _():
     c = Canvas(56, 56)  # a burst: more critical hits
     burst(c, P.UI_RED)
     return c
 
 
-@frame("common/gear_critvalue.png")
+@gear_picture("critvalue")
 def _():
     c = Canvas(56, 56)  # a burst with a plus: stronger critical hits
     burst(c, P.FIRE)
     c.shape(c.lines([(44, 36), (44, 54)], 5), P.UI_GREEN, width=1.2)
     c.shape(c.lines([(35, 45), (53, 45)], 5), P.UI_GREEN, width=1.2)
     return c
+
+
+# --- the garage ---------------------------------------------------------------------
+
+# The tile under a gear picture, one per level tier (1-3, 4-6, 7-9, 10): wood,
+# silver, gold, and a violet tile with a gold rim, each richer than the last.
+TIERS = {
+    1: (P.UI_WOOD_LIGHT, P.WOOD_DARK),
+    2: (P.STONE_LIGHT, P.STONE),
+    3: (P.GOLD, P.GOLD_DARK),
+    4: (P.ARCANE, P.GOLD),
+}
+for _tier, (_face, _rim) in TIERS.items():
+    def _tile(face=_face, rim=_rim, tier=_tier):
+        c = Canvas(80, 80)
+        c.shape(c.rrect(2, 3, 78, 78, 12), rim, shadow=True, grad=0.35)
+        c.shape(c.rrect(8, 9, 72, 72, 8), P.shade(face, 0.55), width=1, grad=-0.2, texture=grain(30 + tier, 9, (2, 2)))
+        for i in range(tier):  # studs along the top rim tell the tier at a glance
+            x = 40 + (i - (tier - 1) / 2) * 10
+            c.shape(c.ellipse(x - 3, 2, x + 3, 8), face, width=1)
+        return c
+    FRAMES["inventory/gear/tier%d.png" % _tier] = _tile
+
+
+def board(w, h):
+    # A parchment board in a thin wooden frame, at its real size (the garage's two halves).
+    c = Canvas(w, h)
+    c.shape(c.rrect(2, 2, w - 2, h - 2, 18), P.UI_WOOD, shadow=True, grad=0.25, texture=grain(50, 12, (4, 1)))
+    c.shape(c.rrect(12, 12, w - 12, h - 12, 10), P.PARCHMENT, width=1.5, grad=-0.08, texture=grain(51, 7, (2, 2)))
+    for x, y in ((14, 14), (w - 14, 14), (14, h - 14), (w - 14, h - 14)):
+        c.shape(c.ellipse(x - 6, y - 6, x + 6, y + 6), P.GOLD, width=1)
+    return c
+
+
+FRAMES["inventory/board_gear.png"] = lambda: board(520, 640)
+FRAMES["inventory/board_unit.png"] = lambda: board(460, 640)
+
+
+@frame("inventory/gear/selected.png")
+def _():
+    c = Canvas(84, 84)
+    c.glow(c.ring(42, 42, 40, 35), P.FIRE_LIGHT, 3, 200)
+    c.shape(c.ring(42, 42, 40, 36), P.FIRE_LIGHT, width=1, grad=0.1)
+    return c
+
+
+@frame("inventory/gear/timer.png")
+def _():
+    c = Canvas(64, 64)  # a pale disc the timer's ring is cut from
+    c.paint(c.ellipse(2, 2, 62, 62), P.ICE, 170)
+    return c
+
+
+@frame("inventory/gear/bgtime.png")
+def _():
+    c = Canvas(64, 64)
+    c.paint(c.ellipse(2, 2, 62, 62), P.OUTLINE, 150)
+    return c
+
+
+@frame("inventory/slot.png")
+def _():
+    c = Canvas(80, 80)  # an empty place for gear on a tower's panel
+    c.shape(c.rrect(4, 4, 76, 76, 10), P.shade(P.UI_WOOD, 0.7), width=1.5, grad=-0.25, bevel=False)
+    return c
+
+
+@frame("inventory/unit_selected.png")
+def _():
+    c = Canvas(84, 84)
+    c.shape(c.ring(42, 42, 40, 35), P.GOLD, width=1, grad=0.2)
+    return c
+
+
+# The hero button of a battle: the knight's face (hero_1 alive, hero_0 fallen)
+# and his health bar under it.
+def hero_face(alive):
+    c = Canvas(64, 64)
+    rim, face, helmet = (P.GOLD, P.UI_BLUE, P.METAL) if alive else (P.STONE, P.UI_STONE, P.STONE_DARK)
+    c.shape(c.ellipse(2, 2, 62, 62), rim, shadow=True)
+    c.shape(c.ellipse(7, 7, 57, 57), face, width=1, grad=0.3)
+    c.shape(c.poly([(34, 14), (42, 9), (47, 13), (40, 20)]), P.UI_RED if alive else P.STONE, width=1.5)
+    c.shape(c.poly([(18, 24), (22, 14), (32, 11), (42, 14), (46, 24), (46, 48), (18, 48)]), helmet, grad=0.4)
+    c.shape(c.rrect(20, 27, 44, 31, 1), P.OUTLINE, outline=None, bevel=False)
+    c.shape(c.rrect(30, 31, 34, 46, 1), P.OUTLINE, outline=None, bevel=False)
+    return c
+
+
+FRAMES["gamescene/hero_1.png"] = lambda: hero_face(True)
+FRAMES["gamescene/hero_0.png"] = lambda: hero_face(False)
+
+
+@frame("gamescene/hero_progressbar2.png")
+def _():
+    c = Canvas(64, 12)  # the bar's frame
+    c.shape(c.rrect(1, 1, 63, 11, 4), P.OUTLINE, outline=None, grad=0)
+    return c
+
+
+@frame("gamescene/hero_progressbar1.png")
+def _():
+    c = Canvas(60, 8)  # the health itself, drawn inside the frame
+    c.shape(c.rrect(0, 0, 60, 8, 3), P.UI_GREEN, outline=None, grad=0.35)
+    return c
+
+
+# The tower types of the garage's list (atlas `uniticons`): the build menu's
+# icon on a round stone plate, 72 px.
+def unit_icon(kind):
+    c = Canvas(72, 72)
+    c.shape(c.ellipse(2, 2, 70, 70), P.GOLD_DARK, shadow=True, grad=0.3)
+    c.shape(c.ellipse(6, 6, 66, 66), P.UI_STONE, width=1, grad=0.25, texture=grain(40, 8, (2, 2)))
+    icon = towericon(kind).result()
+    c.img.alpha_composite(icon.resize((56 * SS, 56 * SS), Image.LANCZOS), (8 * SS, 8 * SS))
+    return c
+
+
+UNIT_ICONS = {"%s.png" % k: (lambda k: lambda: unit_icon(k))(k) for k in KINDS}
 
 
 def speaker(on, music):
@@ -648,6 +787,10 @@ def main():
         except Exception as e:  # name the frame that failed
             raise artlib.ArtError("ui/make.py: frame images::%s: %s" % (name, e))
         artlib.save_frame(img, stage, "images", name)
+    for name, fn in UNIT_ICONS.items():
+        if only and only not in name:
+            continue
+        artlib.save_frame(fn().result(), stage, "uniticons", name)
     artlib.save_file(progbar(False).result(), stage, "images/progbar1.png")
     artlib.save_file(progbar(True).result(), stage, "images/progbar2.png")
     artlib.save_file(fire_particle(), stage, "images/fire.png")
