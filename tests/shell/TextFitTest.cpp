@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/economy/mlTowersInfo.h"
@@ -22,6 +23,7 @@
 #include "ml/widgets/LayerExt.h"
 #include "ml/widgets/Text.h"
 #include "ml/xml/Loader.h"
+#include "ml/xml/Macros.h"
 #include "ml/xml/NodePath.h"
 #include "ml/xml/Values.h"
 #include "shell/Launch.h"
@@ -82,6 +84,9 @@ protected:
         for (const auto& child : node->getChildren()) check(child.get(), where);
     }
 
+    // Loads one description as the game would and checks it, with the cards and switches its code fills.
+    void loadAndCheck(const std::string& path, const std::string& where);
+
     std::vector<std::string> problems;
     int checked = 0;
 
@@ -94,13 +99,16 @@ private:
 std::vector<std::string> screenDescriptions() {
     std::vector<std::string> paths;
     const fs::path ini = fs::path(VELMARCH_SOURCE_RESOURCES) / "ini";
-    for (const char* folder : {"dialogs", "gamescene", "layers", "mapscene", "titlescene", "unitinfo", "templates"}) {
+    for (const char* folder : {"dialogs", "gamescene", "layers", "mapscene", "titlescene", "unitinfo", "templates",
+                               "inventory", "quests", "shop"}) {
+        if (!fs::is_directory(ini / folder)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(ini / folder)) {
             if (entry.path().extension() != ".xml") continue;
             paths.push_back(fs::relative(entry.path(), fs::path(VELMARCH_SOURCE_RESOURCES)).generic_string());
         }
     }
     paths.push_back("ini/scores_map.xml");
+    paths.push_back("ini/scores_inventory.xml");
     std::sort(paths.begin(), paths.end());
     return paths;
 }
@@ -118,43 +126,53 @@ TEST_F(TextFitTest, EveryDescribedLabelFitsInEnglishAndRussian) {
     for (const char* language : {"en", "ru"}) {
         Language::shared().setLanguage(language);
         for (const std::string& path : paths) {
-            // A typed root is a node of its own; the others are loaded into a layer, as the screens do.
-            engine::IntrusivePtr<engine::Node> node;
-            if (typedRoot(path)) {
-                node = xmlLoader::load_node(path);
-            } else {
-                LayerExt* layer = LayerExt::create();
-                layer->load(path);
-                node = layer;
+            // The level end names the gear won through macros: every kind in turn.
+            const bool levelEnd = path.ends_with("victory.xml") || path.ends_with("defeat.xml");
+            for (const char* gear : {"power", "rate", "radius", "crit", "critvalue", "empty"}) {
+                if (!levelEnd && std::string_view(gear) != "power") break;
+                for (int i = 1; levelEnd && i <= 3; ++i) xmlLoader::macros::set("gear" + std::to_string(i), gear);
+                loadAndCheck(path, std::string(language) + " " + path + (levelEnd ? std::string(" ") + gear : ""));
+                for (int i = 1; levelEnd && i <= 3; ++i) xmlLoader::macros::erase("gear" + std::to_string(i));
             }
-            if (!node) continue;
-            const std::string where = std::string(language) + " " + path;
-            check(node.get(), where);
-            // The cards the tower menus fill in code: every tower at every level.
-            if (engine::Node* desc = battlescene::findDescendant(node.get(), "desc");
-                desc && (path.ends_with("menucreatetower.xml") || path.ends_with("menutower.xml"))) {
-                const mlTowersInfo& table = mlTowersInfo::shared();
-                for (const std::string& tower : table.towerNames()) {
-                    const mlTowersInfo::Tower* entry = table.tower(tower);
-                    for (int level = 1; entry && level <= entry->maxLevel; ++level) {
-                        battlescene::fillTowerDescription(desc, tower, level, level < entry->maxLevel ? level + 1 : 0);
-                        check(desc, where + " " + tower + std::to_string(level));
-                    }
-                }
-            }
-            // The mode dialog names either mode on its switch.
-            if (auto* mode = dynamic_cast<Text*>(getNodeByPath(node.get(), "menu/mode/normal/text"))) {
-                for (const char* key : {"gamemode_normal", "gamemode_hard"}) {
-                    mode->setFitRule("200x54:min");
-                    mode->setString(Language::shared().string(key));
-                    check(mode, where + " " + key);
-                }
-            }
-            engine::AutoreleasePool::shared().drain();
         }
     }
     EXPECT_GT(checked, 100);
     std::string all;
     for (const std::string& problem : problems) all += "\n  " + problem;
     EXPECT_TRUE(problems.empty()) << problems.size() << " labels do not fit:" << all;
+}
+
+void TextFitTest::loadAndCheck(const std::string& path, const std::string& where) {
+    // A typed root is a node of its own; the others are loaded into a layer, as the screens do.
+    engine::IntrusivePtr<engine::Node> node;
+    if (typedRoot(path)) {
+        node = xmlLoader::load_node(path);
+    } else {
+        LayerExt* layer = LayerExt::create();
+        layer->load(path);
+        node = layer;
+    }
+    if (!node) return;
+    check(node.get(), where);
+    // The cards the tower menus fill in code: every tower at every level.
+    if (engine::Node* desc = battlescene::findDescendant(node.get(), "desc");
+        desc && (path.ends_with("menucreatetower.xml") || path.ends_with("menutower.xml"))) {
+        const mlTowersInfo& table = mlTowersInfo::shared();
+        for (const std::string& tower : table.towerNames()) {
+            const mlTowersInfo::Tower* entry = table.tower(tower);
+            for (int level = 1; entry && level <= entry->maxLevel; ++level) {
+                battlescene::fillTowerDescription(desc, tower, level, level < entry->maxLevel ? level + 1 : 0);
+                check(desc, where + " " + tower + std::to_string(level));
+            }
+        }
+    }
+    // The mode dialog names either mode on its switch.
+    if (auto* mode = dynamic_cast<Text*>(getNodeByPath(node.get(), "menu/mode/normal/text"))) {
+        for (const char* key : {"gamemode_normal", "gamemode_hard"}) {
+            mode->setFitRule("200x54:min");
+            mode->setString(Language::shared().string(key));
+            check(mode, where + " " + key);
+        }
+    }
+    engine::AutoreleasePool::shared().drain();
 }
