@@ -10,6 +10,7 @@
 #include "campaign/inventory/InventoryGearList.h"
 #include "campaign/inventory/UnitDetails.h"
 #include "campaign/inventory/UnitMenu.h"
+#include "campaign/quests/QuestManager.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -271,6 +272,7 @@ void InventoryLayer::attach(GearItem* itemIn, const std::string& tower) {
     inventory::confirm("ini/inventory/dialog_attachgear.xml", "dialog_attachgear", true, {}, [this, watch, item, tower] {
         if (!TowerEquipment::shared().attach(tower, item.get())) return;
         inventory::tutorialEvent("inventory_gearattached");
+        QuestManager::shared().refresh();
         AudioEngine::shared().playEffect(kActionSound);
         if (!watch.expired()) refresh();
     });
