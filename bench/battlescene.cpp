@@ -1,14 +1,17 @@
 // A crowded battle on a shipped map, opened through its loading scene as the
-// game does (so every unit has its atlas): 300 enemies walking the roads, 30 towers
-// of every kind firing with their shot effects, the map picture and the HUD,
-// timed for update, visit and draw; then the same sprites, collected from the
-// scene outside the timing, submitted straight to the device as a baseline.
+// game does (so every unit has its atlas): 300, then 1000, then 3000 enemies
+// walking the roads, 30 towers of every kind firing with their shot effects,
+// the map picture and the HUD, timed for update, visit and draw. In the same
+// run, the same sprites (collected from the scene outside the timing: same
+// textures, corners, rotations and colours, in the same global z layers) are
+// drawn by raw SDL with SDL_RenderGeometry, one call per texture and layer,
+// the fewest SDL allows: the limit the scene's drawing is measured against.
 //
-//   build/bench_battlescene [FRAMES] [--window] [--level N]   (--help tells more)
+//   build/bench_battlescene [FRAMES] [--window [--software]] [--level N] [--creeps N]   (--help tells more)
 //
 // Headless it draws into a 1366x768 offscreen image; with --window it opens a
-// 1366x768 window with SDL's OpenGL renderer (run under Xvfb on a machine
-// without a display).
+// 1366x768 window with SDL's OpenGL renderer, or its software renderer with
+// --software (run under Xvfb on a machine without a display).
 #include <SDL.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,7 @@
 #include "engine/Sprite.h"
 #include "engine/View.h"
 #include "shell/Launch.h"
+#include "shell/cli/Parser.h"
 #include "shell/LevelLauncher.h"
 #include "shell/cli/Parser.h"
 
@@ -43,7 +48,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kCreeps = 300;
 constexpr int kTowers = 30;
 constexpr float kStep = 1.0f / 60;
 
@@ -74,25 +78,59 @@ void collect(Node* node, const AffineTransform& parent, std::vector<Quad>& out) 
     for (; i < children.size(); ++i) collect(children[i], transform, out);
 }
 
-// Quads of one texture and blend mode that follow each other go in one call.
-void submitStraight(RenderDevice& device, const std::vector<Quad>& quads, std::vector<Vertex>& vertices,
-                    std::vector<int>& indices) {
-    static constexpr int kQuad[6] = {0, 1, 2, 2, 1, 3};
-    size_t begin = 0;
-    while (begin < quads.size()) {
-        size_t end = begin;
-        vertices.clear();
-        indices.clear();
-        while (end < quads.size() && quads[end].texture == quads[begin].texture && quads[end].blend == quads[begin].blend) {
-            const int base = static_cast<int>(vertices.size());
-            vertices.insert(vertices.end(), quads[end].v, quads[end].v + 4);
-            for (int k : kQuad) indices.push_back(base + k);
-            ++end;
-        }
-        device.drawTriangles(quads[begin].texture, quads[begin].blend, vertices.data(), static_cast<int>(vertices.size()),
-                             indices.data(), static_cast<int>(indices.size()));
-        begin = end;
+// The raw SDL limit: within each global z layer the quads are grouped by
+// texture and blend mode (drawing order inside a layer is given up: that is
+// what makes it a limit), and each group is one SDL_RenderGeometry call.
+struct RawBatch {
+    SDL_Texture* texture;
+    SDL_BlendMode blend;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
+
+SDL_BlendMode rawBlend(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Premultiplied:
+            return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                              SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+        case BlendMode::Disabled: return SDL_BLENDMODE_NONE;
+        default: return SDL_BLENDMODE_BLEND;
     }
+}
+
+// Made outside the timing, as a program drawing raw SDL would keep its vertices ready.
+std::vector<RawBatch> rawBatches(RenderDevice& device, std::vector<Quad> quads) {
+    static constexpr int kQuad[6] = {0, 1, 2, 2, 1, 3};
+    std::stable_sort(quads.begin(), quads.end(), [](const Quad& a, const Quad& b) {
+        if (a.globalZ != b.globalZ) return a.globalZ < b.globalZ;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        return a.blend < b.blend;
+    });
+    std::vector<RawBatch> batches;
+    for (size_t i = 0; i < quads.size(); ++i) {
+        const Quad& q = quads[i];
+        if (i == 0 || q.globalZ != quads[i - 1].globalZ || q.texture != quads[i - 1].texture || q.blend != quads[i - 1].blend)
+            batches.push_back({device.nativeTexture(*q.texture), rawBlend(q.blend), {}, {}});
+        RawBatch& batch = batches.back();
+        const int base = static_cast<int>(batch.vertices.size());
+        for (const Vertex& v : q.v) batch.vertices.push_back(reinterpret_cast<const SDL_Vertex&>(v));
+        for (int k : kQuad) batch.indices.push_back(base + k);
+    }
+    return batches;
+}
+
+void drawRaw(SDL_Renderer* renderer, bool offscreen, const std::vector<RawBatch>& batches) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    for (const RawBatch& batch : batches) {
+        if (!batch.texture) continue;
+        SDL_SetTextureBlendMode(batch.texture, batch.blend);
+        SDL_RenderGeometry(renderer, batch.texture, batch.vertices.data(), static_cast<int>(batch.vertices.size()),
+                           batch.indices.data(), static_cast<int>(batch.indices.size()));
+    }
+    if (offscreen) SDL_RenderFlush(renderer);
+    else SDL_RenderPresent(renderer);
 }
 
 // Towers along the roads, a little off them, every kind in turn.
@@ -141,11 +179,11 @@ int countCreeps(GameBoard& board) {
 }
 
 // Enemies that do not die, sent down every road and walked some way along it.
-void fillCreeps(GameBoard& board, bool spread) {
+void fillCreeps(GameBoard& board, int target, bool spread) {
     static const char* names[] = {"goblin", "orc", "wolf", "skeleton", "golem"};
     const int routes = static_cast<int>(board.routes().size());
     int n = countCreeps(board);
-    for (int i = n; i < kCreeps; ++i) {
+    for (int i = n; i < target; ++i) {
         battle::WaveSpawn spawn;
         spawn.unitName = names[i % 5];
         spawn.healthRate = 1e6f;
@@ -159,29 +197,33 @@ void fillCreeps(GameBoard& board, bool spread) {
 }
 
 struct Result {
-    double update = 0, visit = 0, draw = 0, direct = 0, drawCalls = 0, directCalls = 0, quads = 0, triangles = 0;
+    int creeps = 0;
+    double update = 0, visit = 0, draw = 0, raw = 0, drawCalls = 0, rawCalls = 0, quads = 0, creepsSeen = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 600, level = 1;
-    bool window = false;
-    shell::cli::Parser cli("bench_battlescene", "bench_battlescene [FRAMES] [--window] [--level N]",
-                           "Opens a level through its loading scene, as the game does, crowds it (300\n"
-                           "enemies, 30 towers firing) and times update, visit and draw against the same\n"
-                           "sprites sent straight to SDL; headless into a 1366x768 offscreen image.");
-    cli.whole("FRAMES", frames, 1, 1000000, "", "frames drawn (default 600)");
-    cli.flag("--window", window, "a real window with SDL's OpenGL renderer");
+    int frames = 200, level = 1, creeps = 0;
+    bool window = false, software = false;
+    shell::cli::Parser cli("bench_battlescene", "bench_battlescene [FRAMES] [--window [--software]] [--level N] [--creeps N]",
+                           "A crowded battle of a shipped level, drawn as the game draws it and by raw SDL\n"
+                           "(SDL_RenderGeometry, one call per texture and layer) in the same run, at 300, 1000\n"
+                           "and 3000 enemies; prints the times, the ratios and how the update grows.");
+    cli.whole("FRAMES", frames, 1, 1000000, "", "frames timed for each crowd (default 200)");
+    cli.flag("--window", window, "a real 1366x768 window with SDL's OpenGL renderer (else an offscreen image)");
+    cli.flag("--software", software, "the window with SDL's software renderer");
     cli.whole("--level", level, 0, 9999, "N", "the level (default 1)");
-    cli.footer("Without a display run the window under Xvfb, with SDL_RENDER_DRIVER=software\n"
-               "SDL_FRAMEBUFFER_ACCELERATION=0 before it for the software renderer the game picks\n"
-               "on such a display:\n"
-               "  $ xvfb-run -a -s \"-screen 0 1600x900x24\" bench_battlescene 600 --window");
+    cli.whole("--creeps", creeps, 1, 100000, "N", "one crowd of N enemies in place of the three");
+    cli.footer("Without a display run it under Xvfb:\n"
+               "  xvfb-run -a -s \"-screen 0 1600x900x24\" bench_battlescene --window\n"
+               "  xvfb-run -a -s \"-screen 0 1600x900x24\" bench_battlescene --window --software");
     if (auto status = cli.parse(argc, argv)) return *status;
+    const std::vector<int> counts = creeps > 0 ? std::vector<int>{creeps} : std::vector<int>{300, 1000, 3000};
     if (window) {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, software ? "software" : "opengl");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // Naming a driver turns batching off unless asked for; the game names none and batches.
         SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -189,7 +231,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const std::filesystem::path save = std::filesystem::temp_directory_path() / "velmarch-bench-battlescene";
+    const std::filesystem::path save = std::filesystem::temp_directory_path() /
+                                       ("velmarch-bench-battlescene-" + std::to_string(static_cast<long>(getpid())));
     std::filesystem::create_directories(save);
     auto* files = FileUtils::getInstance();
     files->setResourceRoot(VELMARCH_BENCH_RESOURCES);
@@ -229,57 +272,55 @@ int main(int argc, char** argv) {
     counter.add(ScoreCounter::kLives, 1000000, false);
     buildTowers(*layer);
     board.setBattleStarted();
-    fillCreeps(board, true);
-    for (int i = 0; i < 120; ++i) {  // towers find targets, shots fly, fires burn
-        director->mainLoop(kStep);
-        fillCreeps(board, false);
-    }
 
     Renderer& renderer = *director->getRenderer();
     RenderDevice& device = director->getView()->getDevice();
+    SDL_Renderer* sdl = device.sdlRenderer();
     const AffineTransform& root = director->getView()->getDesignToPixels();
-    Result total;
+    std::vector<Result> results;
     std::vector<Quad> quads;
-    std::vector<Vertex> vertices;
-    std::vector<int> indices;
-    int creepsSeen = 0;
-    for (int f = 0; f < frames; ++f) {
-        auto t0 = Clock::now();
-        director->updateOnly(kStep);
-        auto t1 = Clock::now();
-        renderer.beginFrame();
-        scene->visit(renderer, root, false);
-        auto t2 = Clock::now();
-        device.clear(Color4B(0, 0, 0, 255));
-        renderer.flush(device);
-        device.present();
-        auto t3 = Clock::now();
-        total.update += ms(t1 - t0);
-        total.visit += ms(t2 - t1);
-        total.draw += ms(t3 - t2);
-        total.drawCalls += renderer.lastFrameStats().drawCalls;
-        total.triangles += renderer.lastFrameStats().triangles;
+    for (int creeps : counts) {
+        fillCreeps(board, creeps, true);
+        for (int i = 0; i < 120; ++i) {  // towers find targets, shots fly, fires burn
+            director->mainLoop(kStep);
+            fillCreeps(board, creeps, false);
+        }
+        Result total;
+        total.creeps = creeps;
+        for (int f = 0; f < frames; ++f) {
+            auto t0 = Clock::now();
+            director->updateOnly(kStep);
+            auto t1 = Clock::now();
+            renderer.beginFrame();
+            scene->visit(renderer, root, false);
+            auto t2 = Clock::now();
+            device.clear(Color4B(0, 0, 0, 255));
+            renderer.flush(device);
+            device.present();
+            auto t3 = Clock::now();
+            total.update += ms(t1 - t0);
+            total.visit += ms(t2 - t1);
+            total.draw += ms(t3 - t2);
+            total.drawCalls += renderer.lastFrameStats().drawCalls;
 
-        quads.clear();
-        collect(scene, root, quads);
-        std::stable_sort(quads.begin(), quads.end(), [](const Quad& a, const Quad& b) { return a.globalZ < b.globalZ; });
-        auto d0 = Clock::now();
-        device.clear(Color4B(0, 0, 0, 255));
-        submitStraight(device, quads, vertices, indices);
-        device.present();
-        total.direct += ms(Clock::now() - d0);
-        total.quads += static_cast<double>(quads.size());
-        int calls = 0;
-        for (size_t i = 0; i < quads.size(); ++i)
-            if (i == 0 || quads[i].texture != quads[i - 1].texture || quads[i].blend != quads[i - 1].blend) ++calls;
-        total.directCalls += calls;
+            quads.clear();
+            collect(scene, root, quads);
+            const std::vector<RawBatch> batches = rawBatches(device, quads);
+            auto d0 = Clock::now();
+            drawRaw(sdl, device.isOffscreen(), batches);
+            total.raw += ms(Clock::now() - d0);
+            total.quads += static_cast<double>(quads.size());
+            total.rawCalls += static_cast<double>(batches.size());
 
-        creepsSeen += countCreeps(board);
-        fillCreeps(board, false);
-        AutoreleasePool::shared().drain();
+            total.creepsSeen += countCreeps(board);
+            fillCreeps(board, creeps, false);
+            AutoreleasePool::shared().drain();
+        }
+        for (double* v : {&total.update, &total.visit, &total.draw, &total.raw, &total.drawCalls, &total.rawCalls,
+                          &total.quads, &total.creepsSeen})
+            *v /= frames;
+        results.push_back(total);
     }
-    for (double* v : {&total.update, &total.visit, &total.draw, &total.direct, &total.drawCalls, &total.directCalls, &total.quads, &total.triangles})
-        *v /= frames;
     int towers = 0;
     for (const auto& unit : board.unitList())
         if (unit->kind() == Unit::kTower && !unit->isBullet()) ++towers;
@@ -289,17 +330,18 @@ int main(int argc, char** argv) {
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(native, &info) == 0) rendererName = info.name;
     }
-    std::printf("battlescene: level %d, %d frames, 1366x768 %s (SDL renderer \"%s\")\n", level, frames,
-                window ? "window" : "offscreen", frames > 0 ? rendererName.c_str() : "");
-    std::printf("  %d towers, %.0f enemies on average, %.0f sprites a frame\n", towers,
-                static_cast<double>(creepsSeen) / frames, total.quads);
-    std::printf("  update %.3f ms, visit %.3f ms, draw %.3f ms (%.0f draw calls, %.0f triangles)\n", total.update,
-                total.visit, total.draw, total.drawCalls, total.triangles);
-    const double sceneTotal = total.update + total.visit + total.draw;
-    std::printf("  scene %.3f ms a frame (%.0f fps); update + visit %.3f ms\n", sceneTotal, 1000.0 / sceneTotal,
-                total.update + total.visit);
-    std::printf("  straight submission %.3f ms (%.0f draw calls); scene draw / straight %.2f, visit + draw / straight %.2f\n",
-                total.direct, total.directCalls, total.draw / total.direct, (total.visit + total.draw) / total.direct);
+    std::printf("battlescene: level %d, %d frames a crowd, 1366x768 %s (SDL renderer \"%s\"), %d towers\n", level, frames,
+                window ? "window" : "offscreen", rendererName.c_str(), towers);
+    for (const Result& r : results) {
+        std::printf("  %4d enemies (%.0f on average, %.0f sprites): update %.3f ms, visit %.3f ms, draw %.3f ms in %.0f calls;"
+                    " raw SDL %.3f ms in %.0f calls\n",
+                    r.creeps, r.creepsSeen, r.quads, r.update, r.visit, r.draw, r.drawCalls, r.raw, r.rawCalls);
+        std::printf("       ratio to raw SDL: draw %.2f, visit + draw %.2f\n", r.draw / r.raw, (r.visit + r.draw) / r.raw);
+    }
+    for (size_t i = 1; i < results.size(); ++i)
+        std::printf("  update at %d / at %d enemies: %.2f (enemies %.2f)\n", results[i].creeps, results[i - 1].creeps,
+                    results[i].update / results[i - 1].update,
+                    static_cast<double>(results[i].creeps) / results[i - 1].creeps);
 
     Director::destroyInstance();
     if (window) SDL_Quit();

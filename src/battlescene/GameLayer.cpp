@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "battle/board/GameReports.h"
+#include "battle/units/IndicatorNode.h"
 #include "battle/units/Unit.h"
+#include "battlescene/BattleSpeed.h"
 #include "battlescene/hud/UnitInfo.h"
 #include "battlescene/levelend/GamePauseLayer.h"
 #include "battlescene/levelend/LevelReplay.h"
@@ -48,6 +51,9 @@ GameLayer::GameLayer() : board_(this) {
     objects_ = engine::Node::create();
     objects_->setName("objects");
     scroller_->addChild(objects_.get(), 1);
+    // Every health bar in one pass above the units.
+    objects_->addChild(IndicatorBatch::create(), std::numeric_limits<int>::max());
+    killRewards_.create(objects_.get());
     effects_.emplace(objects_.get(), [this]() -> const std::vector<battle::Route>& { return board_.routes(); });
     setName("gamelayer");
     g_current = this;
@@ -246,6 +252,11 @@ void GameLayer::onUnitCreated(Unit* unit) {
     data.setString(progress::kCreatedUnits, known.empty() ? name : known + "," + name);
 }
 
+void GameLayer::onUnitKilled(Unit* unit) {
+    killRewards_.onUnitKilled(unit);
+    chests_.onUnitKilled(unit);
+}
+
 void GameLayer::createHeroIcon() {
     if (!heroIcon_) {
         heroIcon_ = HeroIcon::create("hero", engine::whileAlive(lifeToken().watch(), [this](engine::Ref*) { hero_.toggle(); }));
@@ -289,10 +300,13 @@ void GameLayer::showScorePopup(int amount, const Vec2& position) {
 
 // --- speed, entering and leaving, dialogs ----------------------------------------------
 
+void GameLayer::setTimeScale(float scale) {
+    timeScale_ = scale;
+    battlescene::showSpeed(this, scale);
+}
+
 void GameLayer::setFastSpeed(bool fast) {
-    timeScale_ = fast ? 2.0f : 1.0f;
-    if (engine::Node* button = getNodeByPath(this, "interface/menu/timefast")) button->setVisible(!fast);
-    if (engine::Node* button = getNodeByPath(this, "interface/menu/timenorm")) button->setVisible(fast);
+    setTimeScale(fast ? 2.0f : 1.0f);
     engine::Director::getInstance()->setTimeScale(timeScale_);
 }
 

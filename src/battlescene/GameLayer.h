@@ -16,6 +16,7 @@
 #include "battlescene/BattleInput.h"
 #include "battlescene/ChestDrops.h"
 #include "battlescene/HeroCommand.h"
+#include "battlescene/KillRewards.h"
 #include "battlescene/LevelEnd.h"
 #include "battlescene/PlaceSelection.h"
 #include "battlescene/WaveIcons.h"
@@ -50,7 +51,8 @@ public:
     engine::Node* as_node_pointer() override { return this; }
 
     virtual float timeScale() const { return timeScale_; }
-    virtual void setTimeScale(float scale) { timeScale_ = scale; }
+    // The buttons and the speed label follow every change.
+    virtual void setTimeScale(float scale);
     virtual bool isInputEnabled() const { return inputEnabled_; }
     virtual void setInputEnabled(bool enabled) { inputEnabled_ = enabled; }
     virtual int creepTotal() const { return creepTotal_; }
@@ -76,6 +78,7 @@ public:
     battlescene::PlaceSelection& selection() { return selection_; }
     battlescene::WaveIcons& waves() { return waves_; }
     battlescene::ChestDrops& chests() { return chests_; }
+    battlescene::KillRewards& killRewards() { return killRewards_; }
     battlescene::LevelEnd& levelEnd() { return levelEnd_; }
 
     bool isFinished() const { return levelEnd_.isFinished(); }
@@ -111,7 +114,7 @@ public:
     battle::TowerPlaceDef placeDefinition(engine::Node* place) const override;
     void excludeTower(const std::string& towerName) override;
     void onUnitCreated(Unit* unit) override;
-    void onUnitKilled(Unit* unit) override { chests_.onUnitKilled(unit); }
+    void onUnitKilled(Unit* unit) override;
     void onPlayerDamaged() override;
     void onFirstWavePending() override;
     void addWaveIcon(engine::Vec2 point, const battle::Wave& wave, float delay) override { waves_.add(point, wave, delay); }
@@ -159,5 +162,6 @@ private:
     battlescene::PlaceSelection selection_{*this};
     battlescene::WaveIcons waves_{*this};
     battlescene::ChestDrops chests_{*this};
+    battlescene::KillRewards killRewards_;
     battlescene::LevelEnd levelEnd_{*this};
 };

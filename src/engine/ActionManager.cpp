@@ -26,23 +26,45 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         element = &elements_[target];
         element->target = target;
         element->paused = paused;
-        order_.push_back(target);
+        element->serial = ++nextSerial_;
+        order_.emplace_back(target, element->serial);
     }
     element->actions.emplace_back(action);
     action->startWithTarget(target);
 }
 
+void ActionManager::markHoles(Element& element, const Node* target) {
+    if (element.holes) return;
+    element.holes = true;
+    withHoles_.push_back(target);
+}
+
+void ActionManager::compact(const Node* target) {
+    auto it = elements_.find(target);
+    if (it == elements_.end()) return;
+    Element& element = it->second;
+    entriesScanned_ += element.actions.size();
+    std::erase_if(element.actions, [](auto& a) { return !a; });
+    element.holes = false;
+    if (!element.actions.empty()) return;
+    IntrusivePtr<Node> dropped = std::move(element.target);  // released after the map is consistent
+    elements_.erase(it);
+    ++leftTargets_;
+}
+
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    Element* element = find(action->getOriginalTarget());
+    const Node* target = action->getOriginalTarget();
+    Element* element = find(target);
     if (!element) return;
     auto& list = element->actions;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& a) { return a.get() == action; });
     if (it == list.end()) return;
     IntrusivePtr<Action> keep = *it;
-    if (updating_) *it = nullptr; else list.erase(it);
+    *it = nullptr;
+    if (updating_) markHoles(*element, target);
     keep->stop();
-    if (!updating_) removeEmpty();
+    if (!updating_) compact(target);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -59,12 +81,17 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     std::vector<IntrusivePtr<Action>> actions;
     for (auto& a : element->actions) if (a) actions.push_back(a);
     for (auto& a : element->actions) a = nullptr;
+    if (updating_) markHoles(*element, target);
     for (auto& a : actions) a->stop();
-    if (!updating_) removeEmpty();
+    if (!updating_) compact(target);
 }
 
 void ActionManager::removeAllActions() {
-    std::vector<const Node*> targets = order_;
+    std::vector<const Node*> targets;
+    for (const auto& [target, serial] : order_) {
+        const Element* element = find(target);
+        if (element && element->serial == serial) targets.push_back(target);
+    }
     for (const Node* t : targets) removeAllActionsFromTarget(const_cast<Node*>(t));
 }
 
@@ -94,28 +121,13 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return e && e->paused;
 }
 
-void ActionManager::removeEmpty() {
-    for (auto& [target, element] : elements_) {
-        std::erase_if(element.actions, [](auto& a) { return !a; });
-    }
-    std::vector<IntrusivePtr<Node>> dropped;  // released after the maps are consistent
-    std::erase_if(order_, [&](const Node* t) {
-        auto it = elements_.find(t);
-        if (it->second.actions.empty()) {
-            dropped.push_back(std::move(it->second.target));
-            elements_.erase(it);
-            return true;
-        }
-        return false;
-    });
-}
-
 void ActionManager::update(float dt) {
     updating_ = true;
     // New targets may be added while actions run; index the order list.
     for (size_t i = 0; i < order_.size(); ++i) {
-        auto found = elements_.find(order_[i]);
-        if (found == elements_.end()) continue;
+        const auto [target, serial] = order_[i];
+        auto found = elements_.find(target);
+        if (found == elements_.end() || found->second.serial != serial) continue;
         Element* element = &found->second;
         if (element->paused) continue;
         IntrusivePtr<Node> keepTarget = element->target;
@@ -123,16 +135,29 @@ void ActionManager::update(float dt) {
             IntrusivePtr<Action> action = element->actions[j];
             if (!action) continue;
             action->step(dt);
-            element = &elements_.find(order_[i])->second;  // the map may have grown
+            element = &elements_.find(target)->second;  // the map may have grown
             if (j < element->actions.size() && element->actions[j] == action && action->isDone()) {
                 element->actions[j] = nullptr;
+                markHoles(*element, target);
                 action->stop();
-                element = &elements_.find(order_[i])->second;
+                element = &elements_.find(target)->second;
             }
         }
     }
     updating_ = false;
-    removeEmpty();
+    // Only the targets whose lists changed are looked at again (a stopping action may add more).
+    while (!withHoles_.empty()) {
+        std::vector<const Node*> changed;
+        changed.swap(withHoles_);
+        for (const Node* target : changed) compact(target);
+    }
+    if (leftTargets_ > 0) {
+        std::erase_if(order_, [this](const auto& entry) {
+            const Element* element = find(entry.first);
+            return !element || element->serial != entry.second;
+        });
+        leftTargets_ = 0;
+    }
 }
 
 } // namespace engine

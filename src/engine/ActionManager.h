@@ -1,6 +1,8 @@
 #pragma once
 // Runs the actions of every node; updated by the scheduler once per frame.
+#include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/IntrusivePtr.h"
@@ -32,19 +34,33 @@ public:
 
     void update(float dt);
 
+    // Action entries looked at to drop removed ones, since the manager was made:
+    // grows with the removals, not with the number of targets times the removals.
+    uint64_t entriesScanned() const { return entriesScanned_; }
+
 private:
     struct Element {
         IntrusivePtr<Node> target;  // kept alive while it has actions
         std::vector<IntrusivePtr<Action>> actions;
         bool paused = false;
+        bool holes = false;  // removed entries still in the list (set during an update)
+        uint64_t serial = 0; // which entry of order_ is this element's
     };
     Element* find(const Node* target);
     const Element* find(const Node* target) const;
-    void removeEmpty();
+    // Drops the removed entries of one target, and the target when it has none left.
+    void compact(const Node* target);
+    void markHoles(Element& element, const Node* target);
 
-    // Insertion order keeps updates repeatable from run to run.
-    std::vector<const Node*> order_;
+    // Insertion order keeps updates repeatable from run to run. An entry whose
+    // serial is not its element's any more belongs to a target that left; such
+    // entries are swept once per update.
+    std::vector<std::pair<const Node*, uint64_t>> order_;
     std::unordered_map<const Node*, Element> elements_;
+    std::vector<const Node*> withHoles_;
+    uint64_t nextSerial_ = 0;
+    size_t leftTargets_ = 0;
+    uint64_t entriesScanned_ = 0;
     bool updating_ = false;
 };
 

@@ -129,12 +129,33 @@ void Node::setLocalZOrder(int z) {
 
 void Node::sortAllChildren() {
     if (!reorderChildDirty_) return;
-    std::stable_sort(children_.begin(), children_.end(), [](const IntrusivePtr<Node>& a, const IntrusivePtr<Node>& b) {
+    reorderChildDirty_ = false;
+    auto before = [](const IntrusivePtr<Node>& a, const IntrusivePtr<Node>& b) {
         return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
                                                   : a->orderOfArrival_ < b->orderOfArrival_;
-    });
-    reorderChildDirty_ = false;
-    onChildrenReordered();
+    };
+    // Units change their z as they walk, mostly without passing a neighbour: the
+    // order is checked first, and a few children out of place are moved one by one
+    // (as a stable sort would place them); many are sorted anew.
+    size_t moves = 0;
+    const size_t budget = 8 * children_.size() + 16;
+    for (size_t i = 1; i < children_.size(); ++i) {
+        if (!before(children_[i], children_[i - 1])) continue;
+        if (moves == 0) ++sortsDone_;
+        size_t j = i;
+        IntrusivePtr<Node> moving = std::move(children_[i]);
+        while (j > 0 && before(moving, children_[j - 1]) && moves <= budget) {
+            children_[j] = std::move(children_[j - 1]);
+            --j;
+            ++moves;
+        }
+        children_[j] = std::move(moving);
+        if (moves > budget) {
+            std::stable_sort(children_.begin(), children_.end(), before);
+            break;
+        }
+    }
+    if (moves > 0) onChildrenReordered();
 }
 
 size_t Node::firstNonNegativeChild() const {

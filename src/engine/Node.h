@@ -40,7 +40,10 @@ public:
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
     virtual void reorderChild(Node* child, int localZOrder);
+    // Puts the children in drawing order (local z, then arrival) when a z changed the order.
     void sortAllChildren();
+    // How often the children's order had to change since the node was made.
+    uint64_t childSortsDone() const { return sortsDone_; }
 
     Node* getParent() const { return parent_; }
     const std::vector<IntrusivePtr<Node>>& getChildren() const { return children_; }
@@ -203,6 +206,7 @@ private:
     int localZOrder_ = 0;
     float globalZOrder_ = 0;
     uint64_t orderOfArrival_ = 0;
+    uint64_t sortsDone_ = 0;
 
     Vec2 position_;
     Vec2 anchorPoint_;

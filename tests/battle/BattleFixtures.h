@@ -68,7 +68,7 @@ inline void listen(Unit* unit, std::vector<std::string>* log, const std::vector<
 
 class FakeField : public battle::BattleField {
 public:
-    std::vector<engine::IntrusivePtr<Unit>> units() const override { return board; }
+    const std::vector<engine::IntrusivePtr<Unit>>& units() const override { return board; }
     void addUnit(Unit* unit) override { added.emplace_back(unit); }
     void removeDyingUnit(Unit* unit) override { removed.push_back(unit); }
     void addKillScore(float score) override { killScore += score; }

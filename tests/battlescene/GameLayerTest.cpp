@@ -4,8 +4,10 @@
 #include <set>
 
 #include "battlescene/BattleSceneFixture.h"
+#include "ml/widgets/Text.h"
 #include "battle/board/GameReports.h"
 #include "battle/units/Unit.h"
+#include "battle/waves/WaveSeams.h"
 #include "battlescene/levelend/GamePauseLayer.h"
 #include "battlescene/levelend/LevelReplay.h"
 #include "battlescene/menus/MenuCreateTower.h"
@@ -480,23 +482,31 @@ TEST_F(BattleSceneTest, ATowerWithoutMenuClosesTheOpenTowerMenu) {
     EXPECT_EQ(layer->selectedUnit(), nullptr);
 }
 
-TEST_F(BattleSceneTest, SpeedKeysWorkInFastModeAndLeaveTheButtons) {
+TEST_F(BattleSceneTest, SpeedKeysWorkInFastModeAndTheButtonsShowTheSpeed) {
     GameLayer* layer = open(1);
     ASSERT_NE(layer, nullptr);
     layer->setFastSpeed(true);
     EXPECT_FLOAT_EQ(director->getTimeScale(), 2);
     engine::Node* fast = getNodeByPath(layer, "interface/menu/timefast");
     engine::Node* normal = getNodeByPath(layer, "interface/menu/timenorm");
-    ASSERT_TRUE(fast && normal);
+    auto* speed = dynamic_cast<Text*>(getNodeByPath(layer, "interface/speed"));
+    ASSERT_TRUE(fast && normal && speed);
+    EXPECT_EQ(speed->getString(), "\u00d72");
     for (int digit = 0; digit <= 9; ++digit) {
         layer->input().onKeyReleased(static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Num0) + digit));
         EXPECT_FLOAT_EQ(director->getTimeScale(), static_cast<float>(digit));
-        EXPECT_FALSE(fast->isVisible());
-        EXPECT_TRUE(normal->isVisible());
+        // The way back to normal speed whenever the battle runs at another.
+        EXPECT_EQ(fast->isVisible(), digit == 1) << digit;
+        EXPECT_EQ(normal->isVisible(), digit != 1) << digit;
+        EXPECT_TRUE(speed->isVisible());
+        EXPECT_EQ(speed->getString(), "\u00d7" + std::to_string(digit));
     }
+    layer->input().onKeyReleased(engine::KeyCode::Num7);
     layer->setFastSpeed(false);
     EXPECT_FLOAT_EQ(director->getTimeScale(), 1);
     EXPECT_TRUE(fast->isVisible());
+    EXPECT_FALSE(normal->isVisible());
+    EXPECT_EQ(speed->getString(), "\u00d71");
 }
 
 TEST_F(BattleSceneTest, ChestsDropExceptOnLevelZero) {
@@ -516,3 +526,30 @@ TEST_F(BattleSceneTest, ChestsDropExceptOnLevelZero) {
 }
 
 } // namespace
+
+TEST_F(BattleSceneTest, AKillShowsItsGoldRisingFromTheCreepForAMoment) {
+    GameLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    layer->board().setBattleStarted();
+    battle::WaveSpawn spawn;
+    spawn.unitName = "goblin";
+    spawn.healthRate = 1;
+    spawn.reward = 7;
+    layer->board().spawnWaveUnit(spawn);
+    Unit* goblin = layer->board().unitList().back().get();
+    const engine::Vec2 fell = goblin->getPosition();
+    goblin->setHealth(0);
+    step(0.1f);
+    engine::Node* rewards = layer->killRewards().node();
+    ASSERT_NE(rewards, nullptr);
+    ASSERT_EQ(rewards->getChildrenCount(), 1u);
+    auto* popup = dynamic_cast<Text*>(rewards->getChildren().front().get());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getString(), "+7&");  // "&" is the number font's gold coin
+    EXPECT_TRUE(popup->isBitmapFont()) << "drawn from the bitmap font, so all popups batch";
+    EXPECT_NEAR(popup->getPositionX(), fell.x, 1);
+    step(0.5f);
+    EXPECT_GT(popup->getPositionY(), fell.y + 30) << "it rises";
+    step(1.0f);
+    EXPECT_EQ(rewards->getChildrenCount(), 0u) << "and goes";
+}

@@ -51,6 +51,7 @@ protected:
             <node type="node" name="stars"><children><node type="node" name="1"/><node type="node" name="2"/><node type="node" name="3"/></children></node>
             <node type="text" name="award"/>
             <node type="text" name="awardcaption"/>
+            <node type="text" name="hardlocked" visible="no"/>
             <node type="menu" name="menu" pos="0x0"><children>
                 <node type="menuitem" name="mode" imageN="images/button.png" text="mode" callback="gamemode"/>
                 <node type="menuitem" name="game" imageN="images/button.png" callback="game"/>

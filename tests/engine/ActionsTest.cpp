@@ -408,6 +408,34 @@ TEST_F(ActionsTest, CallFuncFiresOnceThroughTheActionManager) {
     EXPECT_EQ(manager.getNumberOfRunningActionsInTarget(node), 0u);
 }
 
+TEST_F(ActionsTest, RemovingATargetsActionsLooksOnlyAtThatTarget) {
+    // Every creep's turn at a road bend removes its actions: the work must grow with
+    // the creeps, not with the creeps squared.
+    auto scannedFor = [](int targets) {
+        ActionManager manager;
+        std::vector<IntrusivePtr<Node>> nodes;
+        for (int i = 0; i < targets; ++i) {
+            nodes.emplace_back(Node::create());
+            manager.addAction(RepeatForever::create(RotateBy::create(1, 90)), nodes.back().get(), false);
+            manager.addAction(MoveBy::create(5, Vec2(1, 0)), nodes.back().get(), false);
+        }
+        const uint64_t before = manager.entriesScanned();
+        for (int round = 0; round < 3; ++round) {
+            for (auto& node : nodes) {
+                manager.removeAllActionsFromTarget(node.get());
+                manager.addAction(MoveBy::create(5, Vec2(1, 0)), node.get(), false);
+            }
+            manager.update(1.0f / 60);
+        }
+        // Still right: each target runs its one move.
+        for (auto& node : nodes) EXPECT_EQ(manager.getNumberOfRunningActionsInTarget(node.get()), 1u);
+        return manager.entriesScanned() - before;
+    };
+    const uint64_t few = scannedFor(100), many = scannedFor(1000);
+    EXPECT_GT(few, 0u);
+    EXPECT_LE(many, few * 10 + 10) << "100 targets: " << few << " entries looked at; 1000 targets: " << many;
+}
+
 TEST_F(ActionsTest, RemoveSelfRemovesTheTargetWithCleanup) {
     ActionManager* manager = Director::getInstance()->getActionManager();
     node->onEnter();  // actions of nodes that are not on stage wait paused

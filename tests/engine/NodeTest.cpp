@@ -36,6 +36,37 @@ TEST(NodeTree, ChildrenOrderByZThenInsertion) {
     EXPECT_EQ(childNames(parent), (std::vector<std::string>{"b", "e", "d", "c", "a"}));
 }
 
+TEST(NodeTree, ChildrenAreReorderedOnlyWhenAZChangeBreaksTheOrder) {
+    // Walkers change their z every step (z = -y) without passing each other most of the time.
+    Held parent(Node::create());
+    std::vector<Node*> walkers;
+    for (int i = 0; i < 200; ++i) {
+        walkers.push_back(Node::create());
+        parent->addChild(walkers.back(), -10 * i);
+    }
+    parent->sortAllChildren();
+    const uint64_t sorts = parent->childSortsDone();
+    for (int step = 0; step < 5; ++step)
+        for (int i = 0; i < 200; ++i) walkers[size_t(i)]->setLocalZOrder(-10 * i - step);
+    parent->sortAllChildren();
+    EXPECT_EQ(parent->childSortsDone(), sorts) << "the order stayed the same";
+    // One overtakes another: the order changes, and comes out right.
+    walkers[5]->setLocalZOrder(-10 * 7 - 5);
+    parent->sortAllChildren();
+    EXPECT_EQ(parent->childSortsDone(), sorts + 1);
+    for (size_t i = 1; i < parent->getChildren().size(); ++i)
+        EXPECT_LE(parent->getChildren()[i - 1]->getLocalZOrder(), parent->getChildren()[i]->getLocalZOrder());
+    // Many out of place at once are sorted anew, with the same result.
+    for (int i = 0; i < 200; ++i) walkers[size_t(i)]->setLocalZOrder(i % 7);
+    parent->sortAllChildren();
+    for (size_t i = 1; i < parent->getChildren().size(); ++i) {
+        const Node* a = parent->getChildren()[i - 1].get();
+        const Node* b = parent->getChildren()[i].get();
+        EXPECT_TRUE(a->getLocalZOrder() < b->getLocalZOrder() ||
+                    (a->getLocalZOrder() == b->getLocalZOrder() && a->getOrderOfArrival() < b->getOrderOfArrival()));
+    }
+}
+
 TEST(NodeTree, LookupRemoveAndCleanup) {
     Held parent(Node::create());
     Node* child = Node::create();

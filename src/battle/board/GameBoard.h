@@ -89,7 +89,7 @@ public:
     int starThreshold(int star) const { return stars_[std::clamp(star, 1, 3) - 1]; }
 
     // --- the field, as units see it -----------------------------------------
-    std::vector<engine::IntrusivePtr<Unit>> units() const override { return units_; }
+    const std::vector<engine::IntrusivePtr<Unit>>& units() const override { return units_; }
     void removeDyingUnit(Unit* unit) override { removeDeadUnit(unit); }
     void addKillScore(float score) override { killScore_ += score; }
     engine::Size mapSize() const override;

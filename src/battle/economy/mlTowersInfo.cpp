@@ -118,6 +118,17 @@ bool mlTowersInfo::load(const std::string& path) {
     return true;
 }
 
+float mlTowersInfo::damagePerSecond(float damage, float lastingRate, float lastingTime, float shots, float delay,
+                                    float period) {
+    if (period <= 0) return 0;
+    const float direct = damage * shots / period;
+    if (lastingRate <= 0 || lastingTime <= 0 || shots <= 0) return direct;
+    // A hit renews the lasting damage rather than adding to it (as Unit::applyEffects does):
+    // the target burns at the rate for as long as some shot's time covers, at most the whole period.
+    const float covered = lastingTime >= delay ? (shots - 1) * delay + lastingTime : shots * lastingTime;
+    return direct + lastingRate * std::min(covered, period) / period;
+}
+
 void mlTowersInfo::computeRatings() {
     Rating largest;
     for (Tower& tower : towers_) {
@@ -132,19 +143,20 @@ void mlTowersInfo::computeRatings() {
             }
 
             const char* params = "machine_unit/params/state_readyfire";
-            const float period = floatOf(unit, params, "delay") * floatOf(unit, params, "charge_volume") +
-                                 floatOf(unit, "machine_unit/params/state_charging", "duration");
+            const float delay = floatOf(unit, params, "delay");
+            const float shots = floatOf(unit, params, "charge_volume");
+            const float period = delay * shots + floatOf(unit, "machine_unit/params/state_charging", "duration");
             const char* hit = "effects/positive";
-            const float perShot = floatOf(unit, hit, "damage") +
-                                  floatOf(unit, hit, "fireRate") * floatOf(unit, hit, "fireTime") +
-                                  floatOf(unit, hit, "iceRate") * floatOf(unit, hit, "iceTime") +
-                                  floatOf(unit, hit, "electroRate") * floatOf(unit, hit, "electroTime");
+            auto positive = [&](const char* name) { return std::max(floatOf(unit, hit, name), 0.0f); };
             Rating rating;
             rating.range = floatOf(unit, "", "radius");
             // A tower that never waits between shots has no finite rate; it rates as 0 rather than poisoning the scale.
             if (period > 0) {
                 rating.speed = 1 / period;
-                rating.damage = perShot * floatOf(unit, params, "charge_volume") / period;
+                rating.damage = damagePerSecond(floatOf(unit, hit, "damage"),
+                                                positive("fireRate") + positive("iceRate") + positive("electroRate"),
+                                                positive("fireTime") + positive("iceTime") + positive("electroTime"),
+                                                shots, delay, period);
             } else {
                 engine::log("mlTowersInfo: tower without a firing period [" + path + "]");
             }

@@ -44,6 +44,10 @@ public:
     // A bad entry ends the list (the levels after it stay out of reach rather than
     // shifting onto the wrong prices) and is handed back in `badPart`.
     static std::vector<int> parseCosts(const std::string& text, std::string* badPart = nullptr);
+    // What a tower deals a second to one target it keeps hitting: the direct damage of
+    // `shots` shots a period, `delay` apart, and the lasting damage (per second, for
+    // `lastingTime` after a hit) as the battle applies it: renewed by each hit, never stacked.
+    static float damagePerSecond(float damage, float lastingRate, float lastingTime, float shots, float delay, float period);
     // Replaces the table by the file's; false when the file cannot be read.
     bool load(const std::string& path);
 

@@ -20,8 +20,9 @@ namespace battle {
 class BattleField {
 public:
     virtual ~BattleField() = default;
-    // The board's units in board order.
-    virtual std::vector<engine::IntrusivePtr<Unit>> units() const = 0;
+    // The board's units in board order: the board's own list, which changes when a unit
+    // is added or leaves; a caller that may cause either while walking it walks a copy.
+    virtual const std::vector<engine::IntrusivePtr<Unit>>& units() const = 0;
     virtual void addUnit(Unit* unit) = 0;
     virtual void removeDyingUnit(Unit* unit) = 0;
     virtual void addKillScore(float score) = 0;

@@ -160,11 +160,17 @@ void assignTargets(const Unit::Targets& units, const engine::Size& mapSize) {
 void damageArea(Unit* attacker, const Unit::Targets& units, BattleField* field) {
     if (!attacker) return;
     engine::IntrusivePtr<Unit> hold(attacker);
+    // A hit may kill, and a death may bring units or take them away: the list may
+    // be the board's own, so those hit are picked first and struck after.
+    Unit::Targets hit;
     for (const auto& unit : units) {
         if (!unit || Unit::sameSide(unit->kind(), attacker->kind())) continue;
         if (!layerAllowed(*attacker, unit->layer())) continue;
         if (!inRange(*attacker, unit->getPosition())) continue;
         if (attacker->damageBySector() && !isInSector(unit.get(), attacker)) continue;
+        hit.push_back(unit);
+    }
+    for (const auto& unit : hit) {
         unit->applyDamage(attacker, 1);
         if (unit->health() <= 0) {
             if (field)

@@ -466,9 +466,10 @@ void Unit::deathConsequences() {
     setHealth(0);
     if (pairUnitName_.empty()) return;
     if (battle::BattleField* field = battle::battleField()) {
-        for (const auto& unit : field->units()) {
-            if (unit && unit.get() != this && unit->getName() == pairUnitName_) {
-                unit->setHealth(0);
+        for (const auto& entry : field->units()) {
+            if (entry && entry.get() != this && entry->getName() == pairUnitName_) {
+                engine::IntrusivePtr<Unit> pair = entry;  // its death may change the list
+                pair->setHealth(0);
                 break;
             }
         }

@@ -49,7 +49,10 @@ bool UnitSkillMedic::heal(Unit* owner) {
     // 0 sets no limit once someone was healed; a first visited unit that needs nothing ends the scan.
     int left = maxTargets_;
     bool healed = false;
-    for (const auto& unit : field->units()) {
+    // By index over the board's own list: what a heal sets off may add to it.
+    const auto& units = field->units();
+    for (size_t i = 0; i < units.size(); ++i) {
+        const engine::IntrusivePtr<Unit> unit = units[i];
         if (!unit || units_.count(unit->getName()) == 0) continue;
         const engine::Vec2 p = unit->getPosition();
         const float dx = p.x - centre.x, dy = 1.5f * (p.y - centre.y);

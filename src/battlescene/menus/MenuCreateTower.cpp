@@ -1,6 +1,8 @@
 #include "battlescene/menus/MenuCreateTower.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "battle/board/GameBoard.h"
 #include "battle/board/GameReports.h"
@@ -9,12 +11,20 @@
 #include "battlescene/menus/MenuParts.h"
 #include "battlescene/map/RangeCircle.h"
 #include "engine/Action.h"
+#include "engine/Log.h"
 #include "ml/store/UserData.h"
+#include "ml/text/NumberText.h"
 #include "ml/widgets/mlMenuItem.h"
+#include "ml/xml/Loader.h"
+#include "ml/xml/Macros.h"
+#include "ml/xml/Values.h"
 
 namespace {
 constexpr const char* kUnaffordable = "_un";
 constexpr const char* kBlockKey = "unblock";
+
+// The ring's slots sit behind the confirm buttons.
+constexpr int kSlotZ = -1;
 
 float actionDuration(engine::Action* action) {
     auto* timed = dynamic_cast<engine::FiniteTimeAction*>(action);
@@ -31,6 +41,7 @@ bool MenuCreateTower::init() {
     load("ini/gamescene", "menucreatetower.xml");
     engine::Node* content = getChildByName("content");
     menu_ = content ? content->getChildByName("menu") : nullptr;
+    addTowerSlots(content);
     if (menu_) {
         for (const auto& child : menu_->getChildren()) {
             auto* item = dynamic_cast<engine::MenuItem*>(child.get());
@@ -78,6 +89,61 @@ bool MenuCreateTower::init() {
     appearanceDuration_ = actionDuration(getAction("appearance"));
     setVisible(false);
     return true;
+}
+
+std::vector<std::string> MenuCreateTower::ringTowers() {
+    std::vector<std::string> towers;
+    const mlTowersInfo& table = mlTowersInfo::shared();
+    for (const std::string& name : table.towerNames())
+        if (const mlTowersInfo::Tower* tower = table.tower(name); tower && tower->availableForBuild) towers.push_back(name);
+    return towers;
+}
+
+void MenuCreateTower::addTowerSlots(engine::Node* content) {
+    const std::vector<std::string> towers = ringTowers();
+    if (!menu_ || towers.empty()) return;
+    const auto& params = getParamCollection();
+    auto param = [&](const char* name) {
+        auto it = params.find(name);
+        return it == params.end() ? std::string() : it->second;
+    };
+    auto number = [&](const char* name, float fallback) {
+        const std::string text = param(name);
+        return text.empty() ? fallback : numbertext::decimal(text).value;
+    };
+    const std::string templates[2] = {param("slot_template"), param("slot_template_un")};
+    const float count = static_cast<float>(towers.size());
+    const float baseRadius = std::max(1.0f, number("slot_radius", 92));
+    // More towers widen the ring so neighbours keep their spacing.
+    const float radius = std::max(baseRadius, number("slot_spacing", 72) * count / (2 * std::numbers::pi_v<float>));
+    const engine::Vec2 priceOffset = xmlvalues::toPoint(param("price_offset"));
+    if (engine::Node* ring = content ? content->getChildByName("ring") : nullptr; ring && radius > baseRadius)
+        ring->setScale(radius / baseRadius);
+    for (size_t i = 0; i < towers.size(); ++i) {
+        // Clockwise from the top, the first slot just left of it.
+        const float degrees = 90 + 180 / count - static_cast<float>(i) * 360 / count;
+        const float radians = degrees * std::numbers::pi_v<float> / 180;
+        const engine::Vec2 direction(std::cos(radians), std::sin(radians));
+        for (const std::string& path : templates) {
+            if (path.empty()) continue;
+            xmlLoader::macros::set("slot_tower", towers[i]);
+            engine::IntrusivePtr<engine::Node> node = xmlLoader::load_node(path);
+            xmlLoader::macros::erase("slot_tower");
+            auto* item = dynamic_cast<engine::MenuItem*>(node.get());
+            if (!item) {
+                engine::log("build menu: no slot for [" + towers[i] + "] from [" + path + "]");
+                continue;
+            }
+            item->setPosition(direction * radius);
+            // The price on the outer side, clear of the icons beside it.
+            const engine::Size size = item->getContentSize();
+            const engine::Vec2 price = engine::Vec2(size.width / 2, size.height / 2) +
+                                       engine::Vec2(direction.x * priceOffset.x, direction.y >= 0 ? priceOffset.y : -priceOffset.y);
+            for (const char* part : {"plate", "cost"})
+                if (engine::Node* child = item->getChildByName(part)) child->setPosition(price);
+            menu_->addChild(item, kSlotZ);
+        }
+    }
 }
 
 engine::MenuItem* MenuCreateTower::item(const std::string& towerName, bool affordable) const {
@@ -145,6 +211,8 @@ void MenuCreateTower::reevaluate() {
     for (auto& [tower, item] : unaffordable_) {
         item->setVisible(!isAvailable(tower));
         showPrice(item.get(), tower);
+        // Held back by the level: a lock says so (a tower still locked by the campaign is its lock already).
+        if (engine::Node* lock = item->getChildByName("lock")) lock->setVisible(isExcluded(tower) && !locked_.contains(tower));
     }
     if (confirmUn_ && confirmUn_->isVisible() && !chosenTower_.empty() && isAvailable(chosenTower_)) {
         confirmUn_->setVisible(false);
@@ -188,6 +256,8 @@ void MenuCreateTower::choose(engine::MenuItem* item, bool affordable) {
     runEvent("onclick");
     runEvent("onclickby_" + chosenTower_);
     battlescene::fillTowerDescription(desc_.get(), chosenTower_, 1);
+    // Why nothing can be confirmed: the level does not offer the tower.
+    if (engine::Node* why = desc_ ? desc_->getChildByName("why") : nullptr) why->setVisible(isExcluded(chosenTower_));
     battlescene::showRangeCircle(placePosition_, battlescene::towerRange(chosenTower_, 1));
     if (!confirm_ && !confirmUn_) confirm(affordable);
 }

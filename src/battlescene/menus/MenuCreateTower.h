@@ -1,8 +1,9 @@
 #pragma once
-// The build menu of an active tower place: one item per tower in an
-// affordable and an unaffordable ("_un") variant, a confirm button placed on
-// the chosen item, a description panel and the range circle. Described by
-// "ini/gamescene/menucreatetower.xml".
+// The build menu of an active tower place: one slot per tower the tower table
+// offers for building, laid out around the place, in an affordable and an
+// unaffordable ("_un") variant, a confirm button placed on the chosen item, a
+// description panel and the range circle. Described by
+// "ini/gamescene/menucreatetower.xml" and its slot templates.
 #include <map>
 #include <set>
 #include <string>
@@ -36,11 +37,15 @@ public:
 
     void update(float dt) override;
 
+    // The towers of the ring, in the tower table's order: those offered for building.
+    static std::vector<std::string> ringTowers();
+
 protected:
     MenuCreateTower() = default;
     bool init() override;
 
 private:
+    void addTowerSlots(engine::Node* content);
     void choose(engine::MenuItem* item, bool affordable);
     void confirm(bool affordable);
     void clearChoice();

@@ -12,6 +12,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Node.h"
 #include "ml/resources/Language.h"
+#include "ml/widgets/Text.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/NumberAttributes.h"
 
@@ -31,7 +32,10 @@ engine::Node* findDescendant(engine::Node* root, const std::string& name) {
 }
 
 void setLabelText(engine::Node* root, const std::string& name, const std::string& text) {
-    if (auto* label = dynamic_cast<engine::Label*>(findDescendant(root, name))) label->setString(text);
+    engine::Node* node = findDescendant(root, name);
+    // The game's label fits itself into its box on every change; the engine's own does not.
+    if (auto* fitting = dynamic_cast<Text*>(node)) fitting->setString(text);
+    else if (auto* label = dynamic_cast<engine::Label*>(node)) label->setString(text);
 }
 
 std::string costText(int cost) { return cost < 1000 ? std::to_string(cost) : "999"; }
@@ -44,15 +48,19 @@ std::string ratingText(float value) {
 }
 }
 
-void fillTowerDescription(engine::Node* panel, const std::string& towerName, int level) {
+void fillTowerDescription(engine::Node* panel, const std::string& towerName, int level, int nextLevel) {
     if (!panel) return;
     const mlTowersInfo& table = mlTowersInfo::shared();
     setLabelText(panel, "name", Language::shared().string(towerName + "_name"));
     setLabelText(panel, "text", Language::shared().string(table.description(towerName)));
-    const mlTowersInfo::Rating rating = table.rating(towerName, level);
-    setLabelText(panel, "dmg", ratingText(rating.damage));
-    setLabelText(panel, "rng", ratingText(rating.range));
-    setLabelText(panel, "spd", ratingText(rating.speed));
+    const mlTowersInfo::Rating now = table.rating(towerName, level);
+    const mlTowersInfo::Rating next = nextLevel > 0 ? table.rating(towerName, nextLevel) : mlTowersInfo::Rating{};
+    // A next level without a unit file rates 0: nothing to compare with.
+    const bool compare = nextLevel > 0 && next.damage > 0;
+    auto figure = [&](float a, float b) { return compare ? ratingText(a) + " \u2192 " + ratingText(b) : ratingText(a); };
+    setLabelText(panel, "dmg", figure(now.damage, next.damage));
+    setLabelText(panel, "rng", figure(now.range, next.range));
+    setLabelText(panel, "spd", figure(now.speed, next.speed));
 }
 
 float towerRange(const std::string& towerName, int level) {

@@ -21,8 +21,9 @@ engine::Node* findDescendant(engine::Node* root, const std::string& name);
 void setLabelText(engine::Node* root, const std::string& name, const std::string& text);
 // A cost as the menus show it: "999" from 1000 up.
 std::string costText(int cost);
-// Fills "name", "text", "dmg", "rng", "spd" of a description panel for a tower at a level.
-void fillTowerDescription(engine::Node* panel, const std::string& towerName, int level);
+// Fills "name", "text", "dmg", "rng", "spd" of a description panel for a tower at a level;
+// with a next level the figures read "now → next" ("3 → 5").
+void fillTowerDescription(engine::Node* panel, const std::string& towerName, int level, int nextLevel = 0);
 // The map radius of a tower at a level, from its level file; 0 when there is none.
 float towerRange(const std::string& towerName, int level);
 // Listens to currencies 0 and 6 under `id` until unsubscribed.

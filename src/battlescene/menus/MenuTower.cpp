@@ -38,6 +38,8 @@ bool MenuTower::init() {
     bind("confirm_un", confirmUn_, [this] { upgrade(false); });
     bind("sell", sell_, [this] { askSale(); });
     bind("lock", lock_, [this] { close(); });
+    // At its last level the tower shows that it is at its best in the upgrade's place.
+    bind("best", best_, [this] { close(); });
     desc_ = battlescene::findDescendant(this, "desc");
     setVisible(false);
     setEnabled(false);
@@ -62,7 +64,9 @@ void MenuTower::setUnit(Unit* unit) {
     at.x = std::clamp(at.x, kEdgeX, std::max(kEdgeX, map.width - kEdgeX));
     at.y = std::clamp(at.y, kEdgeBottom, std::max(kEdgeBottom, map.height - kEdgeTop));
     setPosition(at);
-    battlescene::fillTowerDescription(desc_.get(), tower, unit->level());
+    // The card tells what the upgrade gives: the figures now and after it.
+    const int next = unit->level() < unit->maxLevel() ? unit->level() + 1 : 0;
+    battlescene::fillTowerDescription(desc_.get(), tower, unit->level(), next);
 }
 
 void MenuTower::placeUpgradeButtons() {
@@ -118,6 +122,7 @@ void MenuTower::reevaluate() {
     if (upgrade_) upgrade_->setVisible(affordable && !atTop);
     if (upgradeUn_) upgradeUn_->setVisible(!affordable && !atTop);
     if (lock_) lock_->setVisible(false);
+    if (best_) best_->setVisible(atTop);
 }
 
 void MenuTower::hideConfirms() {

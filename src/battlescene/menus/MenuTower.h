@@ -45,7 +45,7 @@ private:
     void showSellIcon(bool shown);
     void keepScreenSize();
 
-    engine::IntrusivePtr<engine::MenuItem> upgrade_, upgradeUn_, confirm_, confirmUn_, sell_, lock_;
+    engine::IntrusivePtr<engine::MenuItem> upgrade_, upgradeUn_, confirm_, confirmUn_, sell_, lock_, best_;
     engine::IntrusivePtr<engine::Node> desc_;
     engine::IntrusivePtr<Unit> unit_;
     int upgradeCost_ = 0;

@@ -79,8 +79,10 @@ void LaunchGameLayer::refresh() {
         text->setFitRule("200x54:min");
         text->setString(Language::shared().string(mode_ == 1 ? "gamemode_hard" : "gamemode_normal"));
     }
-    if (auto* toggle = dynamic_cast<engine::MenuItem*>(getNodeByPath(this, "menu/mode")))
-        toggle->setEnabled(store.getLevelStars(level_, 0) >= 3);
+    const bool hardOpen = store.getLevelStars(level_, 0) >= 3;
+    if (auto* toggle = dynamic_cast<engine::MenuItem*>(getNodeByPath(this, "menu/mode"))) toggle->setEnabled(hardOpen);
+    // A greyed switch says how hard mode opens.
+    if (auto* locked = getNodeByPath(this, "hardlocked")) locked->setVisible(!hardOpen);
 }
 
 void LaunchGameLayer::toggleMode() {

@@ -290,8 +290,8 @@ MenuCallback MapLayer::get_callback_by_description(const std::string& text) {
             engine::FontAtlasCache::purgeCachedData();
             Language::shared().setLanguage(code);
             UserData::shared().save();
-            // Every text on the map is built again in the new language.
-            engine::Director::getInstance()->replaceScene(MapScene::create());
+            // Every text on the map is built again in the new language (no visit: the rate prompt stays away).
+            engine::Director::getInstance()->replaceScene(MapScene::create(MapScene::Entry::Rebuild));
         };
     }
     if (text == "quest_up" || text == "quest_down") {

@@ -20,9 +20,9 @@ MapScene::EntryHook& dailyAwardHook() {
 
 void MapScene::setDailyAwardHook(EntryHook hook) { dailyAwardHook() = std::move(hook); }
 
-MapScene* MapScene::create() {
+MapScene* MapScene::create(Entry entry) {
     auto* scene = new MapScene();
-    if (!scene->initWithMainLayer(nullptr) || !scene->initMap()) {
+    if (!scene->initWithMainLayer(nullptr) || !scene->initMap(entry)) {
         delete scene;
         return nullptr;
     }
@@ -30,7 +30,7 @@ MapScene* MapScene::create() {
     return scene;
 }
 
-bool MapScene::initMap() {
+bool MapScene::initMap(Entry entry) {
     map_ = MapLayer::create();
     setMainLayer(map_.get());
     setShadowResource("images/square.png");
@@ -42,7 +42,7 @@ bool MapScene::initMap() {
     pushLayer(strip_.get(), false);
     refreshCurrencies();
 
-    if (RateMe::countEntryAndDecide()) pushLayer(RateMe::create(), true);
+    if (entry == Entry::Visit && RateMe::countEntryAndDecide()) pushLayer(RateMe::create(), true);
     return true;
 }
 

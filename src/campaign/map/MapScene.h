@@ -13,7 +13,10 @@ class ScoreLayer;
 class MapScene : public SmartScene {
 public:
     static constexpr const char* kCurrencyStrip = "ini/scores_map.xml";
-    static MapScene* create();
+    // A visit counts for the rate prompt's rule; the map rebuilt in place (for a new
+    // language) is no visit and never brings the prompt.
+    enum class Entry { Visit, Rebuild };
+    static MapScene* create(Entry entry = Entry::Visit);
 
     // On every entry, the daily award (when it comes) may push its layer; unset, nothing happens.
     using EntryHook = std::function<void(MapScene& scene)>;
@@ -30,7 +33,7 @@ public:
 
 protected:
     MapScene() = default;
-    bool initMap();
+    bool initMap(Entry entry);
 
 private:
     engine::IntrusivePtr<MapLayer> map_;

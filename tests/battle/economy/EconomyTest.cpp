@@ -246,8 +246,10 @@ TEST_F(EconomyTest, RatingsScaleEveryLevelAgainstTheBestOfAllTowers) {
         int level;
         float damage, range, speed;
     };
-    // Largest: damage 40 per second (arrow 2), range 200 (cannon 1), speed 1 (arrows).
-    const Case cases[] = {{"arrow", 1, 3.25f, 5.5f, 10}, {"arrow", 2, 10, 7.75f, 10}, {"cannon", 1, 4.375f, 10, 5.5f},
+    // Largest: damage 22 per second (arrow 2: 20 from its arrows, and 2 a second from the fire
+    // that each arrow renews rather than adds to), range 200 (cannon 1), speed 1 (arrows).
+    const Case cases[] = {{"arrow", 1, 1 + 9 * 10 / 22.0f, 5.5f, 10}, {"arrow", 2, 10, 7.75f, 10},
+                          {"cannon", 1, 1 + 9 * 15 / 22.0f, 10, 5.5f},
                           {"cannon", 2, 0, 0, 0}};
     for (const Case& c : cases) {
         const mlTowersInfo::Rating r = table.rating(c.name, c.level);
@@ -255,6 +257,23 @@ TEST_F(EconomyTest, RatingsScaleEveryLevelAgainstTheBestOfAllTowers) {
         EXPECT_FLOAT_EQ(r.range, c.range) << c.name << c.level;
         EXPECT_FLOAT_EQ(r.speed, c.speed) << c.name << c.level;
     }
+}
+
+TEST(TowerDamage, LastingDamageIsRenewedByEachHitNotStacked) {
+    struct Case {
+        float damage, rate, time, shots, delay, period, perSecond;
+    };
+    const Case cases[] = {
+        {10, 0, 0, 2, 0.25f, 1.3f, 20 / 1.3f},               // direct damage only
+        {0, 5, 3, 1, 0, 1, 5},                               // burns all the time, not three fires at once
+        {0, 5, 0.5f, 1, 0, 2, 1.25f},                        // burns a quarter of the time
+        {2, 4, 0.1f, 3, 0.25f, 1.75f, (6 + 4 * 0.3f) / 1.75f},  // short burns of a burst, apart
+        {0, 4, 1, 3, 0.25f, 1.75f, 4 * 1.5f / 1.75f},         // a burst's burns overlap
+        {3, 4, 1, 2, 0.25f, 0, 0},                           // no period, no rate
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(mlTowersInfo::damagePerSecond(c.damage, c.rate, c.time, c.shots, c.delay, c.period), c.perSecond, 1e-4)
+            << c.damage << " " << c.rate << "/" << c.time << " x" << c.shots;
 }
 
 TEST_F(EconomyTest, AMissingTowerTableLeavesAnEmptyTable) {

@@ -109,6 +109,7 @@ TEST_F(MapScreensTest, TwoNormalStarsKeepTheModeSwitchOffAndTheDialogNormal) {
     auto* toggle = dynamic_cast<engine::MenuItem*>(getNodeByPath(dialog, "menu/mode"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_FALSE(toggle->isEnabled());
+    EXPECT_TRUE(getNodeByPath(dialog, "hardlocked")->isVisible()) << "the greyed switch says how hard mode opens";
     EXPECT_TRUE(getNodeByPath(dialog, "stars/2")->isVisible());
     EXPECT_FALSE(getNodeByPath(dialog, "stars/3")->isVisible());
     dialog->toggleMode();
@@ -129,6 +130,7 @@ TEST_F(MapScreensTest, ThreeNormalStarsAllowHardAndTheStartGoesThroughTheStarter
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getMode(), 1);
     EXPECT_TRUE(dynamic_cast<engine::MenuItem*>(getNodeByPath(dialog, "menu/mode"))->isEnabled());
+    EXPECT_FALSE(getNodeByPath(dialog, "hardlocked")->isVisible());
     EXPECT_EQ(dynamic_cast<Text*>(getNodeByPath(dialog, "award"))->getString(), "@80");
     auto* caption = dynamic_cast<Text*>(getNodeByPath(dialog, "awardcaption"));
     ASSERT_NE(caption, nullptr);
@@ -192,6 +194,22 @@ TEST_F(MapScreensTest, RatePromptEveryThirdEntryAndNeverAfterLater) {
     RateMe::resetRun();
     UserData::shared().setBool(progress::kRateNever, true);
     for (int i = 0; i < 6; ++i) EXPECT_FALSE(RateMe::countEntryAndDecide());
+}
+
+TEST_F(MapScreensTest, AMapRebuiltForANewLanguageIsNoEntryForTheRatePrompt) {
+    RateMe::resetRun();
+    openMap();
+    openMap();
+    // The player switches the language: the map is built again in place, unasked for.
+    map()->get_callback_by_description("lang_en")(map());
+    director->mainLoop(1.0f / 60);
+    auto* rebuilt = dynamic_cast<MapScene*>(director->getRunningScene());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, mapScene_.get());
+    EXPECT_EQ(rebuilt->getLevels().size(), 1u) << "no prompt over the rebuilt map";
+    // The third real entry is still the one that asks.
+    openMap();
+    EXPECT_NE(dynamic_cast<RateMe*>(topLayer()), nullptr);
 }
 
 TEST_F(MapScreensTest, TouchEndKeepsTheViewAndClosingADialogGivesTheFlagsBack) {
