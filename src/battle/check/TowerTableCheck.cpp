@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <optional>
 #include <set>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "battle/common/ContentRanges.h"
 #include "battle/common/DescriptionChain.h"
 #include "battle/economy/mlTowersInfo.h"
 #include "ml/text/NumberText.h"
 #include "ml/xml/Loader.h"
+#include "ml/xml/ResourceCheck.h"
 
 namespace battle {
 namespace {
@@ -34,18 +36,31 @@ void forEachTower(const pugi::xml_node& root, Visit visit) {
         if (element.type() == pugi::node_element && element.attribute("name")) visit(element);
 }
 
-// The towers the battle's build ring offers: the items of its menu (and their "_un" twins).
+// The battle's build ring makes a slot for every tower offered, from its slot
+// templates with the macro slot_tower set to the tower's name: a tower whose
+// slot picture no atlas holds has no place in the ring. The slot pictures, by
+// template, with "##slot_tower##" still in them; nullopt when the ring cannot be read.
 constexpr const char* kBuildRing = "ini/gamescene/menucreatetower.xml";
 
-std::optional<std::set<std::string>> buildRingItems() {
-    pugi::xml_document doc;
-    if (!descriptionExists(kBuildRing) || !xmlLoader::readDescription(kBuildRing, doc, ReadNotes::quiet)) return std::nullopt;
-    std::set<std::string> names;
-    pugi::xml_node menu = doc.find_node([](const pugi::xml_node& n) {
-        return std::string_view(n.name()) == "node" && std::string_view(n.attribute("name").value()) == "menu";
-    });
-    for (pugi::xml_node item : menu.child("children").children("node")) names.insert(item.attribute("name").value());
-    return names;
+std::optional<std::vector<std::string>> buildRingPictures() {
+    pugi::xml_document ring;
+    if (!descriptionExists(kBuildRing) || !xmlLoader::readDescription(kBuildRing, ring, ReadNotes::quiet))
+        return std::nullopt;
+    std::vector<std::string> pictures;
+    for (const char* key : {"slot_template", "slot_template_un"}) {
+        const std::string path = ring.document_element().child("paramcollection").child(key).attribute("value").value();
+        pugi::xml_document slot;
+        if (path.empty() || !xmlLoader::readDescription(path, slot, ReadNotes::quiet)) continue;
+        pictures.push_back(slot.document_element().attribute("imageN").value());
+    }
+    return pictures;
+}
+
+std::string forTower(std::string text, const std::string& tower) {
+    static const std::string macro = "##slot_tower##";
+    for (size_t at = text.find(macro); at != std::string::npos; at = text.find(macro, at + tower.size()))
+        text.replace(at, macro.size(), tower);
+    return text;
 }
 
 } // namespace
@@ -56,13 +71,17 @@ void checkTowerTable(const std::string& file, const std::string& text, std::vect
     auto report = [&](const pugi::xml_node& at, const std::string& message) {
         out.push_back({file, xmlcheck::lineOf(text, at.offset_debug()), message});
     };
-    const std::optional<std::set<std::string>> ring = buildRingItems();
+    const std::optional<std::vector<std::string>> ring = buildRingPictures();
     forEachTower(doc.document_element(), [&](const pugi::xml_node& element) {
         const std::string name = element.attribute("name").value();
         const bool offered = element.child("availabledForBuild").attribute("value").as_bool(false);
-        if (offered && ring && (!ring->count(name) || !ring->count(name + "_un")))
+        if (offered && ring && ring->empty())
             report(element, "tower [" + name + "] is offered for building but the build ring (" + kBuildRing +
-                                ") has no item [" + (ring->count(name) ? name + "_un" : name) + "]");
+                                ") names no slot template");
+        for (const std::string& picture : offered && ring ? *ring : std::vector<std::string>{})
+            if (std::string missing = xmlcheck::missingImage(forTower(picture, name)); !missing.empty())
+                report(element, "tower [" + name + "] is offered for building but has no place in the build ring: " +
+                                    missing);
         pugi::xml_node costElement = element.child("cost");
         std::string badPart;
         const std::vector<int> costs = mlTowersInfo::parseCosts(costElement.text().get(), &badPart);

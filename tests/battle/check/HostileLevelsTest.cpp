@@ -185,7 +185,6 @@ TEST_F(HostileLevelsTest, TheCheckerReportsWhatTheGameRefusesOrLacksInOtherFiles
     const std::string layer = shipped("ini/layers/blocklayer.xml");
     const std::string tower = shipped("ini/units/towers/archer1.xml");
     const std::string table = shipped("ini/towers.xml");
-    const std::string ring = shipped("ini/gamescene/menucreatetower.xml");
     struct Case {
         const char* label;
         std::string file, text, marker, message;
@@ -205,23 +204,24 @@ TEST_F(HostileLevelsTest, TheCheckerReportsWhatTheGameRefusesOrLacksInOtherFiles
          "frame not found [towers::archer1/nosuch.png] in atlas [images/towers.plist]"},
         {"a negative price", "ini/towers.xml", replaced(table, "<cost>", "<cost>-50,"), "<cost>-50",
          "cost [-50] is outside 0..1000000, read as 0"},
-        {"a tower the build ring lacks", "ini/gamescene/menucreatetower.xml",
-         replaced(ring, "name=\"archer_un\"", "name=\"archer_gone\""), "", "is offered for building but the build ring"},
+        {"a tower the build ring has no picture for", "ini/towers.xml",
+         replaced(table, "<tower name=\"archer\"", "<tower name=\"catapult\""), "name=\"catapult\"",
+         "tower [catapult] is offered for building but has no place in the build ring: frame not found "
+         "[images::gamescene/towericon_catapult.png]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         TearDown();
         SetUp();
         writeFile(c.file, c.text);
-        const bool ringCase = c.file == "ini/gamescene/menucreatetower.xml";
-        const std::string reportedIn = ringCase ? "ini/towers.xml" : c.file;
-        const int line = ringCase ? -1 : lineOf(c.text, c.marker);
+        const std::string& reportedIn = c.file;
+        const int line = lineOf(c.text, c.marker);
         const auto problems = xmlcheck::checkDescription(reportedIn);
         bool reported = false;
         std::string all;
         for (const auto& p : problems) {
             all += p.file + ":" + std::to_string(p.line) + ": " + p.message + "\n";
-            reported = reported || (p.file == reportedIn && (line < 0 || p.line == line) &&
+            reported = reported || (p.file == reportedIn && p.line == line &&
                                     p.message.find(c.message) != std::string::npos);
         }
         EXPECT_TRUE(reported) << "expected line " << line << ": " << c.message << "\n" << all;
