@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 
 #include "engine/Log.h"
@@ -30,11 +31,36 @@ void FileUtils::setResourceRoot(const std::string& root) {
 
 bool FileUtils::isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
+bool FileUtils::isConfined(const std::string& path) {
+    if (path.empty()) return true;
+    if (path[0] == '/' || path[0] == '\\') return false;
+    if (path.size() > 1 && path[1] == ':') return false;  // a drive letter
+    int depth = 0;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos) end = path.size();
+        const std::string_view part(path.data() + start, end - start);
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
     std::error_code ec;
     if (isAbsolutePath(name)) return fs::is_regular_file(name, ec) ? name : "";
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+    if (!isConfined(name)) {
+        log("refused path outside the resources [" + name + "]");
+        cache_.emplace(name, "");
+        return "";
+    }
 
     auto resolve = [&](const std::string& folder) -> std::string {
         fs::path base = isAbsolutePath(folder) ? fs::path(folder) : fs::path(resourceRoot_) / folder;

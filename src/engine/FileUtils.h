@@ -24,8 +24,14 @@ public:
     const std::string& getResourceRoot() const { return resourceRoot_; }
 
     // The full path of a file found through the search paths; "" when it is nowhere.
-    // Absolute names are returned as they are when the file exists.
+    // A relative name never leaves the folder it is looked up in: one whose ".."
+    // parts climb above it is refused with a log line, whatever kind of file it
+    // names. Absolute names are the program's own and returned as they are when
+    // the file exists.
     std::string fullPathForFilename(const std::string& name) const;
+    // The rule every name that data gives (descriptions, levels, tables, saves)
+    // must keep: relative, and no ".." that climbs above its start.
+    static bool isConfined(const std::string& path);
     bool isFileExist(const std::string& name) const;
     bool isDirectoryExist(const std::string& path) const;
     static bool isAbsolutePath(const std::string& path);

@@ -16,6 +16,7 @@
 #include "ml/xml/DescriptionCheck.h"
 #include "ml/xml/Loader.h"
 #include "ml/xml/Macros.h"
+#include "ml/xml/ResourcePath.h"
 #include "shell/AssetPreview.h"
 #include "shell/Launch.h"
 #include "shell/LaunchMacros.h"
@@ -28,7 +29,9 @@ void collectTemplates(const pugi::xml_node& element, std::vector<std::string>& o
     for (auto child : element.children()) {
         if (child.type() != pugi::node_element) continue;
         std::string templ = child.attribute("template").value();
-        if (!templ.empty()) out.push_back(xmlLoader::macros::parse(templ));
+        // Only files inside the resources are read, watched or shown.
+        if (!templ.empty() && xmlLoader::isInsideResources(xmlLoader::macros::parse(templ)))
+            out.push_back(xmlLoader::macros::parse(templ));
         collectTemplates(child, out);
     }
 }
@@ -75,7 +78,8 @@ std::vector<std::string> descriptionWithTemplates(const std::string& path) {
         if (!xmlLoader::readDescription(next, doc, ReadNotes::quiet)) continue;
         std::vector<std::string> found;
         pugi::xml_node root = doc.document_element();
-        if (std::string templ = root.attribute("template").value(); !templ.empty()) found.push_back(templ);
+        if (std::string templ = root.attribute("template").value(); !templ.empty() && xmlLoader::isInsideResources(templ))
+            found.push_back(templ);
         collectTemplates(root, found);
         // Depth first, in document order.
         pending.insert(pending.end(), found.rbegin(), found.rend());

@@ -21,11 +21,11 @@ namespace battletest {
 
 inline std::string dataFile(const std::string& name) { return std::string(VELMARCH_TEST_DATA) + "/battle/" + name; }
 
-// Runs the simulator tool with `args` (in `folder` when given, its standard
-// output into `output`, its errors discarded); its exit status, or -2.
-inline int runSimTool(std::vector<std::string> args, const std::string& folder = "",
-                      const std::string& output = "/dev/null") {
-    std::vector<std::string> all{VELMARCH_SIM_TOOL};
+// Runs a tool with `args` (in `folder` when given, its standard output into
+// `output`, its errors discarded); its exit status, or -2.
+inline int runTool(const std::string& tool, std::vector<std::string> args, const std::string& folder = "",
+                   const std::string& output = "/dev/null") {
+    std::vector<std::string> all{tool};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& arg : all) argv.push_back(arg.data());
@@ -40,6 +40,11 @@ inline int runSimTool(std::vector<std::string> args, const std::string& folder =
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
     return WEXITSTATUS(status);
+}
+
+inline int runSimTool(std::vector<std::string> args, const std::string& folder = "",
+                      const std::string& output = "/dev/null") {
+    return runTool(VELMARCH_SIM_TOOL, std::move(args), folder, output);
 }
 
 // Appends the name of every event it runs to a shared log.

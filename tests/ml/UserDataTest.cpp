@@ -4,7 +4,10 @@
 #include <climits>
 #include <filesystem>
 #include <csignal>
+#include <functional>
 #include <random>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -479,5 +482,85 @@ TEST(UserData, DeeplyNestedSavesAreDamaged) {
         ASSERT_TRUE(UserData::shared().save());
         EXPECT_LT(folder.read("savedata.xml").size(), 1000u);
         EXPECT_LT(folder.read("savedata.dat").size(), 1000u);
+    }
+}
+
+namespace {
+
+// The files beside the save that hold a refused copy.
+std::vector<std::string> refusedCopies(const StoreTestFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        if (entry.path().filename().string().find(".refused-") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+// Hostile values in a save: a copy the game cannot take is kept beside it,
+// byte for byte, before a fresh store can overwrite it; numbers out of their
+// range are read within it, and the file keeps what it said.
+TEST(UserData, HostileSavesAreKeptOrReadWithinRange) {
+    std::string deep;
+    for (int i = 0; i < 50; ++i) deep += "<a>";
+    for (int i = 0; i < 50; ++i) deep += "</a>";
+    auto save = [](const std::string& device, const std::string& keys) {
+        return "<root><device id=\"" + device + "\"/><where value=\"mine\"/>" + keys + "</root>";
+    };
+    struct Case {
+        const char* label;
+        std::string text;
+        bool refused;
+        const char* logged;
+        std::function<void(UserData&)> check;
+    };
+    const Case cases[] = {
+        {"nested too deep", save(kOurDevice, deep), true, "nested deeper than any save", nullptr},
+        {"another device", save("another-build-0000000000000", ""), true, "written by another build", nullptr},
+        {"a newer game", save(kOurDevice, "<version value=\"99\"/>"), true, "newer game (version 99)", nullptr},
+        {"damaged", "<root><device id=", true, "damaged", nullptr},
+        {"level_passed -3", save(kOurDevice, "<level_passed value=\"-3\"/><levelsscores0 value=\"40\"/>"), false,
+         "[level_passed] [-3] is outside 0..100000, read as 0",
+         [](UserData& store) {
+             EXPECT_EQ(store.levelPassed(), 0);
+             store.setLevelComplete(0);
+             EXPECT_EQ(store.levelPassed(), 1);
+             EXPECT_EQ(store.setLevelBestScore(1, 25), 25);
+             EXPECT_EQ(store.getInt("totalscores"), 65) << "a win counts the levels passed, not nothing";
+         }},
+        {"stars 999", save(kOurDevice, "<level_2mode_0scores_ value=\"999\"/>"), false, "read as 3",
+         [](UserData& store) { EXPECT_EQ(store.getLevelStars(2, 0), 3); }},
+        {"stars -5", save(kOurDevice, "<level_2mode_0scores_ value=\"-5\"/>"), false, "read as 0",
+         [](UserData& store) {
+             EXPECT_EQ(store.getLevelStars(2, 0), 0);
+             store.setLevelStars(2, 0, 1);
+             EXPECT_EQ(store.getLevelStars(2, 0), 1);
+         }},
+        {"stars as text", save(kOurDevice, "<level_2mode_1scores_ value=\"three\"/>"), false,
+         "[three] is not a whole number, read as 0", [](UserData& store) { EXPECT_EQ(store.getLevelStars(2, 1), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        StoreTestFolder folder;
+        folder.write("savedata.dat", packedSave(c.text));
+        const std::string original = folder.read("savedata.dat");
+        LogCapture log;
+        UserData& store = UserData::shared();
+        EXPECT_EQ(store.getString("where", "none"), c.refused ? "none" : "mine");
+        if (c.check) c.check(store);
+        EXPECT_NE(log.lines.find(c.logged), std::string::npos) << log.lines;
+        ASSERT_TRUE(store.save());
+        const std::vector<std::string> kept = refusedCopies(folder);
+        if (!c.refused) {
+            EXPECT_TRUE(kept.empty());
+            continue;
+        }
+        ASSERT_EQ(kept.size(), 1u) << "one copy, beside the save";
+        EXPECT_EQ(kept[0].rfind("savedata.dat.refused-", 0), 0u) << kept[0];
+        EXPECT_EQ(folder.read(kept[0]), original) << "kept as it was";
+        EXPECT_NE(log.lines.find("kept as " + folder.file(kept[0])), std::string::npos) << log.lines;
+        UserData::destroyInstance();
+        EXPECT_EQ(refusedCopies(folder).size(), 1u) << "the next start finds a good save and keeps nothing more";
     }
 }

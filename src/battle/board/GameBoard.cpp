@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "battle/common/BattleRandom.h"
+#include "battle/common/ContentRanges.h"
 #include "battle/board/BattleView.h"
 #include "battle/economy/Economy.h"
 #include "battle/board/GameReports.h"
@@ -139,7 +140,9 @@ void GameBoard::loadLevel(int levelIndex, int gameMode) {
     for (pugi::xml_node element : placesXml.children()) {
         if (element.type() != pugi::node_element) continue;
         TowerPlaceDef place;
-        place.position = Vec2(xmlnumbers::real(element, "x", 0), xmlnumbers::real(element, "y", 0));
+        const battle::ranges::Range& c = battle::ranges::kCoordinate;
+        place.position = Vec2(xmlnumbers::boundedReal(element, "x", 0, c.low, c.high),
+                              xmlnumbers::boundedReal(element, "y", 0, c.low, c.high));
         place.active = attributeBool(element, "active", false);
         place.radius = xmlnumbers::real(element, "radius", 1);
         place.height = xmlnumbers::integer(element, "height", 0);
@@ -168,19 +171,22 @@ void GameBoard::loadLevel(int levelIndex, int gameMode) {
 }
 
 void GameBoard::readLevelParameters(const pugi::xml_node& params) {
-    const int gold = xmlnumbers::integer(params, "startscore", 0);
-    const int lives = xmlnumbers::integer(params, "healths", 0);
+    namespace ranges = battle::ranges;
+    const int gold = xmlnumbers::bounded(params, "startscore", 0, int(ranges::kGold.low), int(ranges::kGold.high));
+    // A level that starts without lives would be lost before it began.
+    const int lives = xmlnumbers::bounded(params, "healths", int(ranges::kLives.low), int(ranges::kLives.low),
+                                          int(ranges::kLives.high));
     setAmount(ScoreCounter::kGold, gold);
     setAmount(ScoreCounter::kLives, lives);
     result_.startingLives = lives;
-    stars_[0] = xmlnumbers::integer(params, "star1", 1);
-    stars_[1] = xmlnumbers::integer(params, "star2", 1);
-    stars_[2] = xmlnumbers::integer(params, "star3", 1);
+    const char* const starNames[] = {"star1", "star2", "star3"};
+    for (int i = 0; i < 3; ++i)
+        stars_[i] = xmlnumbers::bounded(params, starNames[i], 1, int(ranges::kStarLives.low), int(ranges::kStarLives.high));
 
     for (const std::string& name : battle::nameList(params.attribute("exclude").value()))
         if (view_) view_->excludeTower(name);
 
-    float rate = xmlnumbers::real(params, "rate", 1);
+    float rate = xmlnumbers::boundedReal(params, "rate", 1, ranges::kRate.low, ranges::kRate.high);
     if (gameMode_ == kNormal) rate *= battle::levelTable().difficultyFactor(levelIndex_);
     WaveGenerator::shared().setHealthRate(rate);
 }
@@ -227,7 +233,8 @@ void GameBoard::readLevelUnits(const pugi::xml_node& section) {
         }
         // The first hero the level places is the one the player commands.
         if (unit->kind() == Unit::kHero && !hero_) hero_ = unit;
-        delayed_.emplace_back(xmlnumbers::real(element, "delay", 0), unit);
+        delayed_.emplace_back(
+            xmlnumbers::boundedReal(element, "delay", 0, battle::ranges::kSeconds.low, battle::ranges::kSeconds.high), unit);
     }
 }
 
@@ -330,6 +337,8 @@ void GameBoard::update(float dt) {
     }
     for (auto& unit : finished)
         if (removeFromList(unit.get())) onUnitFinishedRoute(unit.get());
+    if (!killed.empty() || !finished.empty()) stuckGuard_.noteProgress();
+    if (!levelFinished_) takeOffStuckCreeps(dt);
 
     if (waveFinished_ && !creepsLeft() && view_) view_->revealWaveIcons();
 
@@ -371,6 +380,25 @@ void GameBoard::onUnitFinishedRoute(Unit* unit) {
         const auto& targets = other->targets();
         if (std::any_of(targets.begin(), targets.end(), [unit](const auto& t) { return t.get() == unit; }))
             other->setTargets({});
+    }
+}
+
+void GameBoard::takeOffStuckCreeps(float dt) {
+    const battle::StuckCreepGuard::Verdict verdict = stuckGuard_.update(dt, units_, allWavesGenerated_);
+    if (verdict.creeps.empty()) return;
+    if (verdict.lastEnemies)
+        engine::log("level " + std::to_string(levelIndex_) + ": no enemy was killed or got through for " +
+                    std::to_string(int(battle::StuckCreepGuard::kLastEnemiesSeconds)) +
+                    " s after the last wave; the " + std::to_string(verdict.creeps.size()) +
+                    " left are taken as through");
+    for (const auto& unit : verdict.creeps) {
+        if (!verdict.lastEnemies) {
+            const Vec2 at = unit->getPosition();
+            engine::log("creep [" + unit->getName() + "] stood at " + std::to_string(int(at.x)) + "x" +
+                        std::to_string(int(at.y)) + " for " +
+                        std::to_string(int(battle::StuckCreepGuard::kStillSeconds)) + " s; taken as through");
+        }
+        if (removeFromList(unit.get())) onUnitFinishedRoute(unit.get());
     }
 }
 
@@ -452,6 +480,7 @@ void GameBoard::clear() {
     heroTarget_ = engine::Vec2();
     base_.reset();
     places_.clear();
+    stuckGuard_.clear();
     // Bonus drops still scheduled for the old level are dropped.
     *alive_ = false;
     alive_ = std::make_shared<bool>(true);

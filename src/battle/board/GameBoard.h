@@ -15,6 +15,7 @@
 
 #include "battle/units/BattleSeams.h"
 #include "battle/board/LevelResult.h"
+#include "battle/board/StuckCreepGuard.h"
 #include "battle/units/Route.h"
 #include "battle/board/TowerBoard.h"
 #include "battle/units/Unit.h"
@@ -129,6 +130,8 @@ private:
     void putOnObjects(Unit* unit);
     void onEnemyKilled(Unit* unit);
     void onUnitFinishedRoute(Unit* unit);
+    // The guard's creeps leave as if they had reached their route's end.
+    void takeOffStuckCreeps(float dt);
     void chooseRouteUnit();
     static bool isBullet(Unit* unit);
     bool creepsLeft() const;
@@ -151,6 +154,7 @@ private:
     float killScore_ = 0;
     battle::LevelResult result_;
     std::vector<battle::TowerPlaceDef> places_;
+    battle::StuckCreepGuard stuckGuard_;
     // Scheduled bonus drops hold a weak copy; clearing or destroying the board cancels them.
     std::shared_ptr<bool> alive_;
 };

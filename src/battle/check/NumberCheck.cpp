@@ -2,17 +2,23 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "battle/check/MapCheck.h"
+#include "battle/common/ContentRanges.h"
 #include "battle/waves/Wave.h"
 #include "ml/text/NumberText.h"
 #include "ml/xml/DescriptionCheck.h"
 
 namespace battle {
 namespace {
+
+namespace ranges = battle::ranges;
 
 enum class Kind {
     Decimal,  // a plain decimal: the float attributes of maps and tables
@@ -25,6 +31,8 @@ enum class Kind {
 struct Attribute {
     const char* name;  // "*": every attribute of the element but the ones named in `except`
     Kind kind;
+    // What the game clamps the value to as it reads it.
+    std::optional<ranges::Range> range = std::nullopt;
 };
 
 // Elements by their path from the root ("*" stands for any one element name).
@@ -34,20 +42,25 @@ struct Rule {
     std::vector<const char*> except = {};
 };
 
-const std::vector<Attribute> kLevelParams = {{"startscore", Kind::Integer}, {"healths", Kind::Integer},
-                                             {"star1", Kind::Integer},      {"star2", Kind::Integer},
-                                             {"star3", Kind::Integer},      {"rate", Kind::Decimal},
+const std::vector<Attribute> kLevelParams = {{"startscore", Kind::Integer, ranges::kGold},
+                                             {"healths", Kind::Integer, ranges::kLives},
+                                             {"star1", Kind::Integer, ranges::kStarLives},
+                                             {"star2", Kind::Integer, ranges::kStarLives},
+                                             {"star3", Kind::Integer, ranges::kStarLives},
+                                             {"rate", Kind::Decimal, ranges::kRate},
                                              {"wave_cooldown", Kind::Decimal}};
-const std::vector<Attribute> kRoutePoint = {
-    {"x", Kind::Decimal}, {"y", Kind::Decimal}, {"radius", Kind::Decimal}, {"trigger", Kind::Integer}};
-const std::vector<Attribute> kWave = {{"healthrate", Kind::Decimal}, {"delay", Kind::Decimal},
-                                      {"score", Kind::Decimal},      {"routeindex", Kind::Integer},
+const std::vector<Attribute> kRoutePoint = {{"x", Kind::Decimal, ranges::kCoordinate},
+                                            {"y", Kind::Decimal, ranges::kCoordinate},
+                                            {"radius", Kind::Decimal, ranges::Range{0, ranges::kCoordinate.high - ranges::kCoordinate.low}},
+                                            {"trigger", Kind::Integer}};
+const std::vector<Attribute> kWave = {{"healthrate", Kind::Decimal, ranges::kRate}, {"delay", Kind::Decimal, ranges::kSeconds},
+                                      {"score", Kind::Decimal, ranges::kGold},      {"routeindex", Kind::Integer},
                                       {"count", Kind::WaveCount}};
-const std::vector<Attribute> kWaveEntry = {{"healthrate", Kind::Decimal},
-                                           {"delay", Kind::Decimal},
-                                           {"score", Kind::Decimal},
+const std::vector<Attribute> kWaveEntry = {{"healthrate", Kind::Decimal, ranges::kRate},
+                                           {"delay", Kind::Decimal, ranges::kSeconds},
+                                           {"score", Kind::Decimal, ranges::kGold},
                                            {"routeindex", Kind::Integer}};
-const std::vector<Attribute> kLevelUnit = {{"routeindex", Kind::Integer}, {"delay", Kind::Decimal}};
+const std::vector<Attribute> kLevelUnit = {{"routeindex", Kind::Integer}, {"delay", Kind::Decimal, ranges::kSeconds}};
 
 std::vector<Rule> mapRules() {
     std::vector<Rule> rules = {
@@ -55,14 +68,16 @@ std::vector<Rule> mapRules() {
         {"", kLevelParams},
         {"normal", kLevelParams},
         {"hard", kLevelParams},
-        {"towerplaces/*", {{"x", Kind::Decimal}, {"y", Kind::Decimal}, {"radius", Kind::Decimal}, {"height", Kind::Integer}}},
+        {"towerplaces/*",
+         {{"x", Kind::Decimal, ranges::kCoordinate}, {"y", Kind::Decimal, ranges::kCoordinate}, {"radius", Kind::Decimal},
+          {"height", Kind::Integer}}},
         {"routes/*", {{"name", Kind::Integer}}},
         {"routes/*/main/*", kRoutePoint},
         {"routes/*/left/*", kRoutePoint},
         {"routes/*/right/*", kRoutePoint},
     };
     for (const char* waves : {"waves", "waves_hard"}) {
-        rules.push_back({waves, {{"defaultdelayonewave", Kind::Decimal}}});
+        rules.push_back({waves, {{"defaultdelayonewave", Kind::Decimal, ranges::kSeconds}}});
         rules.push_back({std::string(waves) == "waves" ? "waves/wave" : "waves_hard/wave", kWave});
         rules.push_back({std::string(waves) == "waves" ? "waves/wave/*" : "waves_hard/wave/*", kWaveEntry});
     }
@@ -102,20 +117,40 @@ std::vector<Rule> unitRules() {
 
 std::vector<Rule> towerTableRules() {
     return {
-        {"", {{"digcost", Kind::Integer}}},
-        {"*/sell", {{"value", Kind::Decimal}}},
+        {"", {{"digcost", Kind::Integer, ranges::kGold}}},
+        {"*/sell", {{"value", Kind::Decimal, ranges::kSellRate}}},
         {"*/minlevel", {{"value", Kind::Integer}}},
         {"*/laboratories_params", {{"dmg", Kind::Integer}, {"rng", Kind::Integer}, {"spd", Kind::Integer}}},
     };
 }
 
+std::string shown(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// What the game makes of a value outside its range; empty when it is inside.
+std::string rangeProblem(double value, const std::optional<ranges::Range>& range) {
+    if (!range) return "";
+    const double kept = value != value ? range->low : std::clamp<double>(value, range->low, range->high);
+    if (kept == value) return "";
+    return "is outside " + shown(range->low) + ".." + shown(range->high) + ", read as " + shown(kept);
+}
+
 // Why a value of this kind is wrong; empty when it is fine.
-std::string problemWith(const std::string& value, Kind kind) {
+std::string problemWith(const std::string& value, Kind kind, const std::optional<ranges::Range>& range) {
     if (value.find("##") != std::string::npos) return "";  // a macro: known only at run time
     switch (kind) {
-    case Kind::Decimal: return numbertext::decimal(value).clean ? "" : "is not a number";
+    case Kind::Decimal: {
+        const numbertext::Reading<float> number = numbertext::decimal(value);
+        return number.clean ? rangeProblem(number.value, range) : "is not a number";
+    }
     case Kind::Number: return numbertext::span(value).clean ? "" : "is not a number or a range";
-    case Kind::Integer: return numbertext::integer(value).clean ? "" : "is not a whole number";
+    case Kind::Integer: {
+        const numbertext::Reading<int> number = numbertext::integer(value);
+        return number.clean ? rangeProblem(number.value, range) : "is not a whole number";
+    }
     case Kind::WaveCount: {
         const numbertext::Reading<int> count = numbertext::integer(value);
         if (!count.clean) return "is not a whole number";
@@ -167,19 +202,19 @@ private:
     void checkElement(const pugi::xml_node& element, const Rule& rule) {
         for (const Attribute& wanted : rule.attributes) {
             if (std::string_view(wanted.name) != "*") {
-                if (pugi::xml_attribute a = element.attribute(wanted.name)) checkValue(element, a, wanted.kind);
+                if (pugi::xml_attribute a = element.attribute(wanted.name)) checkValue(element, a, wanted);
                 continue;
             }
             for (pugi::xml_attribute a : element.attributes()) {
                 bool skipped = false;
                 for (const char* name : rule.except) skipped = skipped || std::string_view(name) == a.name();
-                if (!skipped) checkValue(element, a, wanted.kind);
+                if (!skipped) checkValue(element, a, wanted);
             }
         }
     }
 
-    void checkValue(const pugi::xml_node& element, const pugi::xml_attribute& attribute, Kind kind) {
-        const std::string problem = problemWith(attribute.value(), kind);
+    void checkValue(const pugi::xml_node& element, const pugi::xml_attribute& attribute, const Attribute& wanted) {
+        const std::string problem = problemWith(attribute.value(), wanted.kind, wanted.range);
         if (problem.empty()) return;
         out_.push_back({file_, xmlcheck::lineOf(text_, element.offset_debug()),
                         std::string(element.name()) + " " + attribute.name() + " " +

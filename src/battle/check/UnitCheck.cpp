@@ -11,6 +11,7 @@
 #include "ml/text/NumberText.h"
 #include "ml/xml/DescriptionCheck.h"
 #include "ml/xml/Loader.h"
+#include "ml/xml/ResourcePath.h"
 
 namespace battle {
 namespace {
@@ -85,8 +86,12 @@ bool checkUnit(const std::string& path, const std::string& text, std::vector<xml
         if (std::string problem = bulletParamsProblem(attribute.name(), attribute.value()); !problem.empty())
             report(root, problem);
     std::string bullet = root.attribute("bullet").value();
-    if (!bullet.empty() && bullet.find("##") == std::string::npos && !descriptionExists(bullet))
+    if (!bullet.empty() && bullet.find("##") == std::string::npos && !xmlLoader::isInsideResources(bullet))
+        report(root, "bullet file outside the resources [" + bullet + "]");
+    else if (!bullet.empty() && bullet.find("##") == std::string::npos && !descriptionExists(bullet))
         report(root, "bullet file not found [" + bullet + "]");
+
+    xmlcheck::checkNodeParts(path, text, root, out);
 
     pugi::xml_node machine = root.child("machine_unit");
     if (!machine) {

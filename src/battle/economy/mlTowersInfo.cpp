@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "battle/common/ContentRanges.h"
 #include "battle/common/DescriptionChain.h"
 #include "engine/Log.h"
 #include "ml/resources/Language.h"
@@ -25,6 +26,18 @@ std::vector<int> intList(const std::string& text, const std::string& what) {
     std::string bad;
     std::vector<int> values = mlTowersInfo::parseCosts(text, &bad);
     if (!bad.empty()) engine::log("mlTowersInfo: bad number [" + bad + "] in " + what);
+    return values;
+}
+
+// A negative price would pay the player for building.
+std::vector<int> priceList(const pugi::xml_node& element, const std::string& what) {
+    std::vector<int> values = intList(element.text().get(), what);
+    const battle::ranges::Range& gold = battle::ranges::kGold;
+    for (int& value : values) {
+        const int kept = std::clamp(value, int(gold.low), int(gold.high));
+        if (kept != value) xmlnumbers::reportClamped(element, what, std::to_string(value), gold.low, gold.high, std::to_string(kept));
+        value = kept;
+    }
     return values;
 }
 
@@ -71,7 +84,8 @@ bool mlTowersInfo::load(const std::string& path) {
     }
     pugi::xml_node root = doc.document_element();
     xmlnumbers::Source source(path);
-    digCost_ = xmlnumbers::integer(root, "digcost", 0);
+    const battle::ranges::Range& gold = battle::ranges::kGold;
+    digCost_ = xmlnumbers::bounded(root, "digcost", 0, int(gold.low), int(gold.high));
     labUpgrade_ = intList(root.child("laboratory_upgrade").text().get(), "laboratory_upgrade of " + path);
 
     for (pugi::xml_node element : root.children()) {
@@ -85,10 +99,11 @@ bool mlTowersInfo::load(const std::string& path) {
             continue;
         }
         tower.inInventory = xmlvalues::toBool(trimmed(element.child("in_inventory").text().get()));
-        tower.sellRate = xmlnumbers::real(element.child("sell"), "value", 0);
+        tower.sellRate = xmlnumbers::boundedReal(element.child("sell"), "value", 0, battle::ranges::kSellRate.low,
+                                                 battle::ranges::kSellRate.high);
         tower.minLevel = xmlnumbers::integer(element.child("minlevel"), "value", 0);
         tower.availableForBuild = element.child("availabledForBuild").attribute("value").as_bool(false);
-        tower.costs = intList(element.child("cost").text().get(), "cost of [" + tower.name + "] in " + path);
+        tower.costs = priceList(element.child("cost"), "cost of [" + tower.name + "]");
         if (tower.costs.empty()) engine::log("mlTowersInfo: tower without costs [" + tower.name + "] in " + path);
         tower.labCosts = intList(element.child("costlab").text().get(), "costlab of [" + tower.name + "] in " + path);
         tower.descriptionKey = trimmed(element.child("desc").text().get());
@@ -201,7 +216,7 @@ mlTowersInfo::Rating mlTowersInfo::rating(const std::string& name, int level) co
 
 void mlTowersInfo::unlockTowers() const {
     UserData& store = UserData::shared();
-    const int passed = store.getInt(progress::kLevelPassed, 0);
+    const int passed = store.levelPassed();
     for (const Tower& tower : towers_) {
         if (tower.minLevel > passed) continue;
         const std::string key = progress::towerUpgradeLevel(tower.name);

@@ -7,6 +7,7 @@
 #include "battle/events/EventWaveGenerator.h"
 #include "battle/events/EventWildFire.h"
 #include "ml/xml/Factory.h"
+#include "ml/xml/Properties.h"
 
 namespace battle {
 
@@ -19,6 +20,9 @@ void registerBattleTypes() {
         factory.registerType<EventWaveGenerator>("wavegenerator");
         factory.registerType<EventPlayerDamage>("playerdamage");
         factory.registerType<EventKillTarget>("killtarget");
+        xmlLoader::registerProperty("interactive", kPropInteractive);
+        xmlLoader::registerProperty("touches", kPropTouches);
+        xmlLoader::registerProperty("scores", kPropScores);
         return true;
     }();
     (void)done;

@@ -4,7 +4,12 @@
 namespace battle {
 
 // "createunit", "createwildfire", "areadamage", "wavegenerator", "playerdamage",
-// "killtarget". Safe to call more than once.
+// "killtarget", and the property names of a level's decorations. Safe to call
+// more than once.
 void registerBattleTypes();
+
+// The properties of a decoration's description (ini/maps/animations/), which the
+// battle layer's decorations read by name.
+enum DecorationProperty : int { kPropInteractive = 500, kPropTouches, kPropScores };
 
 } // namespace battle

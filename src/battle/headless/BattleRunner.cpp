@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "battle/check/MapCheck.h"
 #include "battle/common/BattleRandom.h"
 #include "battle/economy/Economy.h"
 #include "battle/board/GameBoard.h"
@@ -114,6 +115,14 @@ bool BattleRunner::load(std::string* error) {
     pugi::xml_document doc;
     if (!xmlLoader::readDescription(path, doc) || !doc.document_element())
         return fail("level " + std::to_string(options_.levelIndex) + ": " + path + " cannot be read");
+
+    // What the loading scene refuses is not played here either.
+    const std::vector<std::string> refusals = levelRefusals(path, options_.gameMode);
+    if (!refusals.empty()) {
+        std::string why = "level " + std::to_string(options_.levelIndex) + " cannot be played: " + refusals.front();
+        if (refusals.size() > 1) why += " (and " + std::to_string(refusals.size() - 1) + " more)";
+        return fail(why);
+    }
 
     // A level played without its tower table would build every tower for free.
     if (!mlTowersInfo::shared().loaded()) return fail("the tower table ini/towers.xml cannot be read");

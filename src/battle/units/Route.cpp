@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "battle/common/ContentRanges.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "ml/xml/NumberAttributes.h"
 
@@ -24,13 +26,21 @@ const RoutePoints& listOf(const Route& route, int subtype) {
 } // namespace
 
 RoutePoints readRoutePoints(const pugi::xml_node& list) {
+    namespace ranges = battle::ranges;
+    const ranges::Range& c = ranges::kCoordinate;
     RoutePoints points;
     for (pugi::xml_node child : list.children()) {
         if (child.type() != pugi::node_element) continue;
+        if (points.size() == size_t(ranges::kMaxRoutePoints)) {
+            engine::log(xmlnumbers::place(child) + ": route [" + list.name() + "] has more than " +
+                        std::to_string(ranges::kMaxRoutePoints) + " points; the rest are left out");
+            break;
+        }
         RoutePoint point;
-        point.position = {xmlnumbers::real(child, "x", 0), xmlnumbers::real(child, "y", 0)};
+        point.position = {xmlnumbers::boundedReal(child, "x", 0, c.low, c.high),
+                          xmlnumbers::boundedReal(child, "y", 0, c.low, c.high)};
         point.triggerCount = xmlnumbers::integer(child, "trigger", 0);
-        point.triggerRadius = xmlnumbers::real(child, "radius", 0);
+        point.triggerRadius = xmlnumbers::boundedReal(child, "radius", 0, 0, c.high - c.low);
         point.message = child.attribute("message").as_string();
         point.dynamic = child.attribute("dynamic").as_bool(false);
         points.push_back(std::move(point));

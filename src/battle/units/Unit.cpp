@@ -205,7 +205,10 @@ bool Unit::setProperty(int id, const std::string& value) {
         for (const std::string& part : split(value, ','))
             if (!trimmed(part).empty()) allowedLayers_.push_back(layerFromName(part));
         return true;
-    case kPropBullet: bulletFile_ = value; return true;
+    case kPropBullet:
+        // The file is the description's to name: it stays inside the resources.
+        if (xmlLoader::allowResourcePath(value)) bulletFile_ = value;
+        return true;
     case kPropAdditionalZ: additionalZOrder_ = xmlnumbers::integerText(value, additionalZOrder_, named("additionalZorder"), at); return true;
     case kPropPushEvent: {
         FiniteState::Event* event = eventByName(value);
@@ -495,7 +498,10 @@ void Unit::onMove() {
     facing_ = -1;
     if (health_ <= 0) return;
     runEvent("on_move");
-    finishedRoute_ = false;
+    // A unit told to walk on once its route has ended has nowhere to go: it stays
+    // arrived, so the board still takes it off (a skill's "move" later in the same
+    // step used to hide the arrival and leave the creep standing at the route's end).
+    if (!mover_.remainingPoints().empty()) finishedRoute_ = false;
     if (!moveSound_.empty()) moveSoundId_ = AudioEngine::shared().playEffect(moveSound_, true);
 }
 

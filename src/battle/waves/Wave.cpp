@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "battle/common/ContentRanges.h"
 #include "battle/units/Unit.h"
 #include "engine/Log.h"
 #include "ml/xml/Loader.h"
@@ -12,16 +13,26 @@
 namespace battle {
 namespace {
 
+namespace ranges = battle::ranges;
+
+// A reward past an int's range turned into a loss of gold at every kill.
 unsigned readReward(const pugi::xml_node& element) {
-    const float score = xmlnumbers::real(element, "score", 0);
-    return static_cast<unsigned>(std::clamp(score, 0.0f, 4294967040.0f));  // the largest float below 2^32
+    return static_cast<unsigned>(xmlnumbers::boundedReal(element, "score", 0, ranges::kGold.low, ranges::kGold.high));
+}
+
+float readRate(const pugi::xml_node& element) {
+    return xmlnumbers::boundedReal(element, "healthrate", 0, ranges::kRate.low, ranges::kRate.high);
+}
+
+float readDelay(const pugi::xml_node& element) {
+    return xmlnumbers::boundedReal(element, "delay", 0, ranges::kSeconds.low, ranges::kSeconds.high);
 }
 
 // The wave's own values: what its entries take unless they say otherwise.
 WaveEntry waveDefaults(const pugi::xml_node& element) {
     WaveEntry entry;
     entry.unitName = element.attribute("name").as_string();
-    entry.healthRate = xmlnumbers::real(element, "healthrate", 0);
+    entry.healthRate = readRate(element);
     entry.reward = readReward(element);
     entry.routeSubtype = routeSubtypeFromName(element.attribute("routesubtype").as_string("random"));
     entry.routeIndex = xmlnumbers::integer(element, "routeindex", 0);
@@ -33,9 +44,9 @@ WaveEntry waveDefaults(const pugi::xml_node& element) {
 WaveEntry readChildEntry(const pugi::xml_node& child, const WaveEntry& wave, float waveDelay) {
     WaveEntry entry = wave;
     if (const char* name = child.attribute("name").as_string(); *name) entry.unitName = name;
-    if (float rate = xmlnumbers::real(child, "healthrate", 0); rate != 0) entry.healthRate = rate;
+    if (float rate = readRate(child); rate != 0) entry.healthRate = rate;
     if (unsigned reward = readReward(child); reward != 0) entry.reward = reward;
-    const float delay = xmlnumbers::real(child, "delay", 0);
+    const float delay = readDelay(child);
     entry.delay = delay != 0 ? delay : waveDelay;
     if (int subtype = routeSubtypeFromName(child.attribute("routesubtype").as_string("random")); subtype != -1)
         entry.routeSubtype = subtype;
@@ -57,9 +68,9 @@ std::deque<WaveEntry> readTemplate(const std::string& path) {
         if (child.type() != pugi::node_element) continue;
         WaveEntry entry;
         entry.unitName = child.attribute("name").as_string();
-        entry.healthRate = xmlnumbers::real(child, "healthrate", 0);
+        entry.healthRate = readRate(child);
         entry.reward = readReward(child);
-        entry.delay = xmlnumbers::real(child, "delay", 0);
+        entry.delay = readDelay(child);
         entry.routeSubtype = routeSubtypeFromName(child.attribute("routesubtype").as_string("random"));
         entries.push_back(entry);
     }
@@ -82,7 +93,7 @@ Wave readWave(const pugi::xml_node& element, int index) {
     wave.routeLayer = layer.empty() ? Unit::kEarth : Unit::layerFromName(layer);
 
     const WaveEntry defaults = waveDefaults(element);
-    const float delay = xmlnumbers::real(element, "delay", 0);
+    const float delay = readDelay(element);
     const int count = xmlnumbers::bounded(element, "count", 0, 0, kMaxWaveCount);
     const std::string templatePath = element.attribute("template").as_string();
 

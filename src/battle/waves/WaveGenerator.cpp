@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/common/ContentRanges.h"
 #include "battle/waves/WaveSeams.h"
 #include "ml/xml/NumberAttributes.h"
 
@@ -9,7 +10,8 @@ using battle::Wave;
 using battle::WaveEntry;
 
 void WaveGenerator::load(const pugi::xml_node& waves) {
-    defaultDelay_ = xmlnumbers::real(waves, "defaultdelayonewave", 0);
+    defaultDelay_ = xmlnumbers::boundedReal(waves, "defaultdelayonewave", 0, battle::ranges::kSeconds.low,
+                                            battle::ranges::kSeconds.high);
     int index = 0;
     for (pugi::xml_node element : waves.children("wave")) waves_.push_back(battle::readWave(element, index++));
 }

@@ -4,8 +4,10 @@
 #include <climits>
 
 #include "battle/board/GameBoard.h"
+#include "battle/check/MapCheck.h"
 #include "battlescene/GameLayer.h"
 #include "battlescene/GameScene.h"
+#include "battlescene/levelend/BattleExits.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -85,6 +87,11 @@ bool LevelLoadingScene::initWithLevel(int levelIndex, int gameMode) {
     loadDescription();
     showHint();
     scheduleUpdate();
+    refusals_ = battle::levelRefusals(GameBoard::mapFile(levelIndex), gameMode);
+    if (!refusals_.empty()) {
+        showRefusal();
+        return true;
+    }
     enemies_ = countEnemies(levelIndex, gameMode);
     queueAtlases();
     runEvent("appearance");
@@ -219,9 +226,29 @@ void LevelLoadingScene::queueAtlases() {
     if (loader_->isDone()) ready_ = true;
 }
 
+void LevelLoadingScene::showRefusal() {
+    for (const std::string& why : refusals_)
+        engine::log("level " + std::to_string(levelIndex_) + " cannot be played: " + why);
+    // The hint's place tells the player, naming the file and its line.
+    const std::string& first = refusals_.front();
+    const size_t colon = first.find(": ");
+    const std::string text = Language::shared().string("level_refused") + "\n" + first.substr(0, colon);
+    if (auto* label = dynamic_cast<engine::Label*>(getNodeByPath(this, "cloud/advice"))) label->setString(text);
+    if (engine::Node* loading = getNodeByPath(this, "loadingtext")) loading->setVisible(false);
+    if (engine::Node* progress = getChildByName("progress")) progress->setVisible(false);
+}
+
 void LevelLoadingScene::update(float dt) {
     SmartScene::update(dt);
     elapsed_ += dt;
+    if (!refusals_.empty()) {
+        if (elapsed_ >= kRefusalShowTime && !switched_) {
+            switched_ = true;
+            unscheduleUpdate();
+            battlescene::leaveToMap();
+        }
+        return;
+    }
     const float shown = std::min(100.f, elapsed_ / kMinimumShowTime * 100.f);
     // The bar follows the slower of the two: the minimum time and the atlases.
     const float loaded = loader_ ? loader_->getPercent() : 100.f;

@@ -44,6 +44,10 @@ public:
     const std::vector<LayerLoader::Atlas>& queuedAtlases() const { return queued_; }
     LayerLoader* loader() const { return loader_.get(); }
     bool isReady() const { return ready_; }
+    // Why the level cannot be played ("file:line: what"); empty when it can. A
+    // refused level shows why and goes back to the map instead of its battle.
+    const std::vector<std::string>& refusals() const { return refusals_; }
+    static constexpr float kRefusalShowTime = 4;
     engine::ProgressTimer* getBar() const { return bar_.get(); }
 
 protected:
@@ -56,6 +60,7 @@ private:
     void showHint();
     void queueAtlases();
     void startBattle();
+    void showRefusal();
 
     int levelIndex_ = 0;
     int gameMode_ = 0;
@@ -68,4 +73,5 @@ private:
     std::map<std::string, std::vector<LayerLoader::Atlas>> optional_;
     std::vector<LayerLoader::Atlas> queued_;
     EnemyCounts enemies_;
+    std::vector<std::string> refusals_;
 };

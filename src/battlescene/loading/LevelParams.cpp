@@ -138,7 +138,8 @@ void LevelParams::recordResult(int levelIndex, int stars, bool hardMode) {
     const long long worth = hardMode ? 3LL + (entry ? entry->hardStars : 0) : stars;
     UserData& store = UserData::shared();
     const std::string key = progress::levelStarsPaid(levelIndex);
-    const int paid = store.getInt(key, 0);
+    // A negative count in a damaged save would pay out stars without end.
+    const int paid = store.getInt(key, 0, 0, INT_MAX);
     const int added = int(std::clamp(worth - paid, 0LL, (long long)INT_MAX));
     if (added == 0) return;
     // The key first, so the currency's save carries both.

@@ -156,11 +156,19 @@ void AutoPlayer::battleStep() {
 
 void AutoPlayer::afterLevel() {
     applyTimeScale();
+    lossesInARow_ = report_.victory ? 0 : lossesInARow_ + 1;
     if (report_.victory) ++levelIndex_;
     battle_->reset();
     unscheduleAll();
-    schedule(&AutoPlayer::mapCheck, kStartCheckInterval);
     if (MapScene* map = MapScene::create()) engine::Director::getInstance()->replaceScene(map);
+    // A level it cannot win (no lives to start with, say) would be replayed for ever.
+    if (lossesInARow_ >= kLossesToGiveUp) {
+        engine::log("automatic player: level " + std::to_string(levelIndex_) + " lost " +
+                    std::to_string(lossesInARow_) + " times in a row; giving up");
+        stop();
+        return;
+    }
+    schedule(&AutoPlayer::mapCheck, kStartCheckInterval);
 }
 
 void AutoPlayer::mapCheck() {

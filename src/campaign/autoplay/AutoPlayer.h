@@ -3,7 +3,8 @@
 // map it starts a level, lets the battle's automatic hands (AutoBattle) build,
 // upgrade and call waves, ends the level when it is decided, returns to a new
 // map and goes on with the next level (the same one after a defeat). After the
-// last level it stays on the map and stops. It holds itself while it runs.
+// last level it stays on the map and stops; a level lost three times in a row
+// is given up (it stops on the map too). It holds itself while it runs.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -20,6 +21,8 @@ public:
     static constexpr float kBattleStepInterval = 1.5f;
     // Currency 3 set before each level so its entry cost is covered (not saved).
     static constexpr int kEntryCurrency = 100;
+    // Defeats in a row on one level after which it gives up.
+    static constexpr int kLossesToGiveUp = 3;
 
     struct LevelReport {
         int level = 0;
@@ -78,5 +81,6 @@ private:
     std::unique_ptr<battlescene::AutoBattle> battle_;
     LevelReport report_;
     std::chrono::steady_clock::time_point levelStartedAt_;
+    int lossesInARow_ = 0;
     bool stopped_ = false;
 };

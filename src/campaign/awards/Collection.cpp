@@ -13,7 +13,7 @@
 namespace {
 std::string text(int value) { return std::to_string(value); }
 const char* modeName(int mode) { return mode == 1 ? "hard" : "normal"; }
-int levelPassed() { return UserData::shared().getInt(progress::kLevelPassed, 0); }
+int levelPassed() { return UserData::shared().levelPassed(); }
 std::string inApp() { return UserData::shared().getString(progress::kFirstInApp, "0"); }
 // The common sums walk the levels up to the player's; a damaged save cannot make that walk endless.
 constexpr int kMostLevels = 1000;

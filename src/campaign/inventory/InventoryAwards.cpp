@@ -8,6 +8,7 @@
 #include "campaign/inventory/UnitDetails.h"
 #include "campaign/inventory/UnitMenu.h"
 #include "ml/xml/Factory.h"
+#include "ml/xml/Properties.h"
 
 namespace inventory {
 
@@ -42,6 +43,10 @@ void registerInventory() {
         factory.registerType<InventoryGearList>("gearlist");
         factory.registerType<UnitMenu>("unitlist");
         factory.registerType<UnitDetails>("unitdetails");
+        // Read by name in their setProperty; the numbers only make the names known.
+        xmlLoader::registerProperty("showdialogs", 520);
+        xmlLoader::registerProperty("dispatchkey", 521);
+        xmlLoader::registerProperty("itemtemplate", 522);
         return true;
     }();
     (void)registered;

@@ -64,7 +64,7 @@ void MapFlags::build() {
     dots_.clear();
     menu_->removeAllItems();
     templatesUsed_.clear();
-    const int passed = UserData::shared().getInt(progress::kLevelPassed, 0);
+    const int passed = UserData::shared().levelPassed();
     const auto& locations = layer_.getLocations();
     const auto& additional = layer_.getAdditionalLocations();
     for (size_t i = 0; i < locations.size(); ++i) buildFlag(static_cast<int>(i), i, locations[i], false, passed);

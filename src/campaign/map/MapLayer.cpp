@@ -45,7 +45,7 @@ namespace macros = xmlLoader::macros;
 constexpr int kAllLevels = 30;  // what the developer keys open
 const std::string kLang = "lang_";
 
-int levelPassed() { return UserData::shared().getInt(progress::kLevelPassed, 0); }
+int levelPassed() { return UserData::shared().levelPassed(); }
 
 }
 

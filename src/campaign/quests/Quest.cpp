@@ -98,7 +98,7 @@ bool Quest::isComplete() {
         store.setBool(progress::questCompleted(name_), true);
     }
     if (store.getInt(progress::questCompletedOnLevel(name_), 0) == 0)
-        store.setInt(progress::questCompletedOnLevel(name_), store.getInt(progress::kLevelPassed, 0));
+        store.setInt(progress::questCompletedOnLevel(name_), store.levelPassed());
     return true;
 }
 

@@ -100,7 +100,7 @@ void QuestManager::refresh() {
         if (it->second->isAwardReceived()) it = kept_.erase(it);
         else ++it;
     }
-    const int passed = UserData::shared().getInt(progress::kLevelPassed, 0);
+    const int passed = UserData::shared().levelPassed();
     for (auto& [name, quest] : kept_) {
         if (passed < minLevel_[name]) continue;
         const auto& after = after_[name];

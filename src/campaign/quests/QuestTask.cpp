@@ -29,7 +29,7 @@ std::vector<std::string> splitList(const std::string& text) {
     return out;
 }
 
-int levelPassed() { return UserData::shared().getInt(progress::kLevelPassed, 0); }
+int levelPassed() { return UserData::shared().levelPassed(); }
 }
 
 // --- complitelevels ------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "ml/store/UserData.h"
 #include "ml/widgets/SmartScene.h"
 #include "ml/xml/Loader.h"
+#include "ml/xml/ResourcePath.h"
 #include "ml/xml/Values.h"
 
 namespace {
@@ -103,7 +104,9 @@ void TitleLayer::onEnter() {
 
 void TitleLayer::buildMenu() {
     auto found = getParamCollection().find("menu");
-    if (found == getParamCollection().end() || !descriptionExists(found->second)) return;
+    if (found == getParamCollection().end() || !xmlLoader::allowResourcePath(found->second) ||
+        !descriptionExists(found->second))
+        return;
     engine::IntrusivePtr<engine::Node> menu;
     {
         xmlLoader::ContextGuard context(this);  // its buttons call the title's callbacks

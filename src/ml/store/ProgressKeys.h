@@ -31,6 +31,9 @@ constexpr bool kUseFullscreenDefault = true;
 
 // --- campaign progress -----------------------------------------------------------
 inline const std::string kLevelPassed = "level_passed";
+// What a save may hold for these (read through the store's ranged reader).
+constexpr int kMaxLevelsPassed = 100000;
+constexpr int kMaxLevelStars = 3;
 inline std::string levelComplete(int level) { return "level_" + std::to_string(level) + "complite_"; }
 inline const std::string kLevelCompleteValue = "complite_yes";
 inline std::string levelStars(int level, int mode) {

@@ -37,6 +37,8 @@ bool UserData::save() {
     return mlUserData::save();
 }
 
+int UserData::levelPassed() { return getInt(progress::kLevelPassed, 0, 0, progress::kMaxLevelsPassed); }
+
 UserData::SaveTogether::SaveTogether() { ++UserData::shared().together_; }
 
 UserData::SaveTogether::~SaveTogether() {
@@ -49,12 +51,14 @@ UserData::SaveTogether::~SaveTogether() {
 void UserData::setLevelComplete(int level) {
     setString(progress::levelComplete(level), progress::kLevelCompleteValue);
     // A damaged save may hold the largest level there is; it stays there.
-    if (getInt(progress::kLevelPassed, 0) == level && level < INT_MAX) setInt(progress::kLevelPassed, level + 1);
+    if (levelPassed() == level && level < progress::kMaxLevelsPassed) setInt(progress::kLevelPassed, level + 1);
 }
 
 bool UserData::isLevelComplete(int level) { return getString(progress::levelComplete(level)) == progress::kLevelCompleteValue; }
 
-int UserData::getLevelStars(int level, int mode) { return getInt(progress::levelStars(level, mode), 0); }
+int UserData::getLevelStars(int level, int mode) {
+    return getInt(progress::levelStars(level, mode), 0, 0, progress::kMaxLevelStars);
+}
 
 void UserData::setLevelStars(int level, int mode, int stars) {
     int old = getLevelStars(level, mode);
@@ -65,7 +69,7 @@ void UserData::setLevelStars(int level, int mode, int stars) {
 int UserData::getReplayCount(int level, int mode) { return getInt(progress::levelReplay(level, mode), 0); }
 
 int UserData::addReplay(int level, int mode) {
-    int count = clampToInt(int64_t{getReplayCount(level, mode)} + 1);
+    int count = clampToInt(int64_t{std::max(getReplayCount(level, mode), 0)} + 1);
     setInt(progress::levelReplay(level, mode), count);
     return count;
 }
@@ -98,7 +102,7 @@ int UserData::setLevelBestScore(int level, int score) {
 
     // Summed over the keys present rather than by counting up to "level_passed",
     // so a damaged save with a huge "level_passed" cannot stall the level end.
-    int passed = getInt(progress::kLevelPassed, 0);
+    int passed = levelPassed();
     int64_t total = 0;
     pugi::xml_node parent = keysNode();
     for (pugi::xml_node child : parent.children()) {

@@ -18,6 +18,8 @@ public:
     // notes that a save is due.
     bool save() override;
 
+    // "level_passed", within 0..kMaxLevelsPassed.
+    int levelPassed();
     // Changes that must reach the disk together or not at all (an award paid
     // and marked as paid): saves asked for while one lives become one save
     // when the outermost one ends.
@@ -31,6 +33,7 @@ public:
 
     void setLevelComplete(int level);
     bool isLevelComplete(int level);
+    // Within 0..kMaxLevelStars.
     int getLevelStars(int level, int mode);
     // Only raises; the first winning result records the replays before it.
     void setLevelStars(int level, int mode, int stars);

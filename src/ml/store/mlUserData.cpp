@@ -1,9 +1,12 @@
 #include "ml/store/mlUserData.h"
 #include "ml/store/ProgressKeys.h"
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <locale>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -86,7 +89,8 @@ bool mlUserData::acceptDocument(pugi::xml_document& document) {
     return true;
 }
 
-XmlDocumentPtr mlUserData::readCopy(const std::string& path, bool packed) {
+XmlDocumentPtr mlUserData::readCopy(const std::string& path, bool packed, std::string& refusal) {
+    refusal.clear();
     // Only ever the save folder itself: a relative name would be looked up
     // among the game's resources.
     if (!engine::FileUtils::isAbsolutePath(path)) return nullptr;
@@ -99,12 +103,42 @@ XmlDocumentPtr mlUserData::readCopy(const std::string& path, bool packed) {
         document = std::make_shared<pugi::xml_document>();
         parseXmlText(*document, *bytes);
     }
-    if (!document->document_element()) return nullptr;
-    if (deeperThan(*document, kMaxSaveDepth)) {
-        engine::log("userdata: " + path + " is nested deeper than any save; skipped");
+    pugi::xml_node root = document->document_element();
+    if (!root) {
+        // An empty file is what an interrupted first write leaves: nothing to keep.
+        if (!bytes->empty()) refusal = "damaged";
         return nullptr;
     }
-    return acceptDocument(*document) ? document : nullptr;
+    if (deeperThan(*document, kMaxSaveDepth)) {
+        refusal = "nested deeper than any save";
+        return nullptr;
+    }
+    if (!acceptDocument(*document)) {
+        refusal = "written by another build";
+        return nullptr;
+    }
+    // A newer game may store what this one would misread and then write back over.
+    const numbertext::Reading<int> version = numbertext::integer(root.child(progress::kVersion.c_str()).attribute("value").value());
+    if (version.value > progress::kVersionCurrent) {
+        refusal = "written by a newer game (version " + std::to_string(version.value) + ")";
+        return nullptr;
+    }
+    return document;
+}
+
+void mlUserData::keepRefused(const std::string& path, const std::string& refusal) {
+    char stamp[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    if (gmtime_r(&now, &parts)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
+    std::error_code ec;
+    std::string kept = path + ".refused-" + stamp;
+    for (int n = 2; std::filesystem::exists(kept, ec) && n < 1000; ++n)
+        kept = path + ".refused-" + stamp + "-" + std::to_string(n);
+    if (std::filesystem::copy_file(path, kept, ec))
+        engine::log("userdata: " + path + " refused (" + refusal + "); kept as " + kept);
+    else
+        engine::log("userdata: " + path + " refused (" + refusal + ") and could not be kept: " + ec.message());
 }
 
 void mlUserData::load() {
@@ -122,7 +156,9 @@ void mlUserData::load() {
     const std::pair<const std::string*, bool> copies[] = {{&packedPath_, true}, {&backupPath_, true}, {&plainPath_, false}};
     int chosen = -1;
     for (int copy = Packed; copy <= Plain; ++copy) {
-        auto document = readCopy(*copies[copy].first, copies[copy].second);
+        std::string refusal;
+        auto document = readCopy(*copies[copy].first, copies[copy].second, refusal);
+        if (!refusal.empty()) keepRefused(*copies[copy].first, refusal);
         if (!document) continue;
         unsigned long long serial = serialOf(*document);
         if (chosen < 0 || serial > serial_) {
@@ -224,6 +260,21 @@ void mlUserData::setBool(const std::string& key, bool value) { setString(key, va
 
 int mlUserData::getInt(const std::string& key, int defaultValue) {
     return numbertext::integer(getString(key, std::to_string(defaultValue))).value;  // the leading number, as a stream reads it
+}
+
+int mlUserData::getInt(const std::string& key, int defaultValue, int low, int high) {
+    const std::string text = getString(key, std::to_string(defaultValue));
+    const numbertext::Reading<int> reading = numbertext::integer(text);
+    const int kept = std::clamp(reading.value, low, high);
+    if (!reading.clean || kept != reading.value) {
+        static std::set<std::string> logged;
+        const std::string line = "userdata: [" + key + "] " + numbertext::quoted(text) +
+                                 (reading.clean ? " is outside " + std::to_string(low) + ".." + std::to_string(high)
+                                                : std::string(" is not a whole number")) +
+                                 ", read as " + std::to_string(kept);
+        if (logged.insert(line).second) engine::log(line);
+    }
+    return kept;
 }
 
 void mlUserData::setInt(const std::string& key, int value) { setString(key, std::to_string(value)); }

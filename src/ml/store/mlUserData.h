@@ -3,8 +3,9 @@
 // key, kept in the writable folder as "savedata.dat" (packed, read first),
 // "savedata.xml" (plain) and "savedata2.dat" (backup of the last sound load),
 // all in the save folder and nowhere else. The document loads on the first
-// call of any operation, from the whole copy saved last; setters change it in
-// memory only, and `save` writes it out.
+// call of any operation, from the whole copy saved last (a copy it refuses is
+// kept beside it under another name); setters change it in memory only, and
+// `save` writes it out.
 #include <string>
 
 #include "ml/store/PackedDocument.h"
@@ -31,6 +32,9 @@ public:
     void setBool(const std::string& key, bool value);
     // The leading decimal number of the text; 0 when it starts otherwise.
     int getInt(const std::string& key, int defaultValue = 0);
+    // The same, kept within [low, high]: a value outside it, or a text that is
+    // no clean number, is logged once and read as the nearest value allowed.
+    int getInt(const std::string& key, int defaultValue, int low, int high);
     void setInt(const std::string& key, int value);
     unsigned getUInt(const std::string& key, unsigned defaultValue = 0);
     void setUInt(const std::string& key, unsigned value);
@@ -66,8 +70,11 @@ private:
     static bool acceptDocument(pugi::xml_document& document);
     static XmlDocumentPtr freshDocument();
     // One copy in the save folder when it is whole, of this build and shaped
-    // like a save; null otherwise.
-    static XmlDocumentPtr readCopy(const std::string& path, bool packed);
+    // like a save; null otherwise, with why in `refusal` when the file was there.
+    static XmlDocumentPtr readCopy(const std::string& path, bool packed, std::string& refusal);
+    // A copy the load refused is kept beside it ("<file>.refused-<time>"): the
+    // next save would overwrite what may be the player's only progress.
+    static void keepRefused(const std::string& path, const std::string& refusal);
     pugi::xml_node keyParent(bool create);
 
     XmlDocumentPtr document_;

@@ -45,20 +45,21 @@ public:
     }
 
     // Node elements are walked with a list of their own, not by recursion:
-    // the depth of a file is the author's to choose.
-    void checkNodeTree(const pugi::xml_node& root) {
+    // the depth of a file is the author's to choose. Without `rootAttributes`
+    // the root's own attributes are another reader's (a unit's properties).
+    void checkNodeTree(const pugi::xml_node& root, bool rootAttributes = true) {
         std::vector<pugi::xml_node> pending{root};
         std::vector<pugi::xml_node> nested;
         while (!pending.empty()) {
             pugi::xml_node element = pending.back();
             pending.pop_back();
             nested.clear();
-            checkNodeElement(element, nested);
+            checkNodeElement(element, nested, rootAttributes || element != root);
             pending.insert(pending.end(), nested.rbegin(), nested.rend());
         }
     }
 
-    void checkNodeElement(const pugi::xml_node& element, std::vector<pugi::xml_node>& nested) {
+    void checkNodeElement(const pugi::xml_node& element, std::vector<pugi::xml_node>& nested, bool attributes = true) {
         std::set<std::string> links;
         for (auto child : element.children("propertylinks"))
             for (auto link : child.children()) links.insert(link.attribute("name").value());
@@ -72,6 +73,7 @@ public:
             report(element, "template not found [" + templ + "]");
         reportPathsOutside(element);
         for (auto attribute : element.attributes()) {
+            if (!attributes) break;
             std::string name = attribute.name(), value = attribute.value();
             if (isStructuralAttribute(name) || links.count(name)) continue;
             int id = xmlLoader::propertyId(name);
@@ -179,12 +181,25 @@ public:
         engine::setLogSink(std::move(previous));
         for (auto& m : messages) {
             if (m.rfind("action string: ", 0) == 0) continue;
+            // The checker loads no atlas: a frame an action names is looked up in its atlas file.
+            if (std::string frame = bracketed(m); frame.find("::") != std::string::npos &&
+                (m.rfind("image file not found [", 0) == 0 || m.rfind("cannot create animation. Path [", 0) == 0)) {
+                if (m.rfind("image file not found [", 0) == 0) reportMissing(at, missingImage(frame));
+                continue;
+            }
             report(at, m);
         }
         if (!action && messages.empty()) report(at, "action gives nothing [" + text + "]");
     }
 
 private:
+    // The text between the first "[" and the last "]" of a message.
+    static std::string bracketed(const std::string& message) {
+        const size_t open = message.find('['), close = message.rfind(']');
+        return open != std::string::npos && close != std::string::npos && close > open
+                   ? message.substr(open + 1, close - open - 1)
+                   : std::string();
+    }
     static bool isFollowed(const std::string& templ) {
         return !templ.empty() && templ.find("##") == std::string::npos && xmlLoader::isInsideResources(templ);
     }
@@ -231,16 +246,21 @@ void checkText(const std::string& label, const std::string& text, std::vector<Pr
         out.push_back({label, 0, "no root element"});
         return;
     }
-    // Node descriptions name a type or a template on their root; other data files are left to their checkers.
-    const bool node = root.attribute("type") || root.attribute("template");
+    // Node descriptions name a type or a template on their root, or are a root "node"
+    // loaded into a node the code made; other data files are left to their checkers.
+    const bool node = root.attribute("type") || root.attribute("template") || std::string_view(root.name()) == "node";
     if (node) {
         FileChecker checker(label, text, out);
         checker.checkNodeTree(root);
         if (!templatePath.empty()) checker.checkTemplateLoops(templatePath, root);
     }
-    // A root "node" without a type is loaded into a node the code made.
-    if (node || std::string_view(root.name()) == "node") checkReferences(label, text, root, out);
+    if (node) checkReferences(label, text, root, out);
 }
+}
+
+void checkNodeParts(const std::string& file, const std::string& text, const pugi::xml_node& root,
+                    std::vector<Problem>& out) {
+    FileChecker(file, text, out).checkNodeTree(root, false);
 }
 
 void addFileKindChecker(FileKindChecker checker) { checkers().push_back(std::move(checker)); }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 namespace xmlcheck {
 
 struct Problem {
@@ -29,6 +31,11 @@ struct FileKindChecker {
     std::function<bool(const std::string& path, const std::string& text, std::vector<Problem>& out)> check;
 };
 void addFileKindChecker(FileKindChecker checker);
+// The node checks (types, properties, images, atlas frames, fonts, sounds,
+// actions, events, paths) for a root whose own attributes another checker
+// reads, such as a unit's: its children, actions and events.
+void checkNodeParts(const std::string& file, const std::string& text, const pugi::xml_node& root,
+                    std::vector<Problem>& out);
 
 // The line (from 1) of a byte offset in a text, for reports.
 int lineOf(const std::string& text, ptrdiff_t offset);

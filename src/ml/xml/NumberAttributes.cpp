@@ -81,16 +81,26 @@ unsigned whole(const pugi::xml_node& element, const char* name, unsigned fallbac
     return r.value;
 }
 
+void reportClamped(const pugi::xml_node& at, const std::string& name, const std::string& value, double low,
+                   double high, const std::string& kept) {
+    static std::set<std::string> logged;
+    const std::string line =
+        place(at) + ": " + name + " [" + value + "] is outside " + shown(low) + ".." + shown(high) + ", read as " + kept;
+    if (logged.insert(line).second) engine::log(line);
+}
+
 int bounded(const pugi::xml_node& element, const char* name, int fallback, int low, int high) {
     const int value = integer(element, name, fallback);
     const int kept = std::clamp(value, low, high);
-    if (kept != value) {
-        static std::set<std::string> logged;
-        const std::string line = place(element) + ": " + name + " [" + std::to_string(value) + "] is outside " +
-                                 std::to_string(low) + ".." + std::to_string(high) + ", read as " +
-                                 std::to_string(kept);
-        if (logged.insert(line).second) engine::log(line);
-    }
+    if (kept != value) reportClamped(element, name, std::to_string(value), low, high, std::to_string(kept));
+    return kept;
+}
+
+float boundedReal(const pugi::xml_node& element, const char* name, float fallback, float low, float high) {
+    const float value = real(element, name, fallback);
+    // Not a number at all ("nan") reads as the low end.
+    const float kept = value != value ? low : std::clamp(value, low, high);
+    if (kept != value) reportClamped(element, name, shown(value), low, high, shown(kept));
     return kept;
 }
 

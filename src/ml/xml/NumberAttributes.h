@@ -29,6 +29,11 @@ unsigned whole(const pugi::xml_node& element, const char* name, unsigned fallbac
 // A size read from data (a count, a level, a shot index): clamped into
 // [low, high] with a log line, so a typo cannot allocate without end.
 int bounded(const pugi::xml_node& element, const char* name, int fallback, int low, int high);
+// A plain decimal kept within [low, high] the same way.
+float boundedReal(const pugi::xml_node& element, const char* name, float fallback, float low, float high);
+// Logs, once, that `value` of `name` at `at` was outside [low, high] and is read as `kept`.
+void reportClamped(const pugi::xml_node& at, const std::string& name, const std::string& value, double low,
+                   double high, const std::string& kept);
 
 // Logs, once per place and text, a number that was not clean. `at` may be
 // empty when the text did not come from an element of the current source.

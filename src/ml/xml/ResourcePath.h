@@ -6,7 +6,8 @@
 
 namespace xmlLoader {
 
-// False for an absolute path and for one whose ".." parts climb above its start.
+// False for an absolute path and for one whose ".." parts climb above its start
+// (engine::FileUtils::isConfined, which refuses such relative names itself).
 bool isInsideResources(const std::string& path);
 // isInsideResources, with the log line "refused path outside the resources [PATH]" when not.
 bool allowResourcePath(const std::string& path);

@@ -375,6 +375,42 @@ TEST_F(GameBoardTest, ZeroHealthRateIsAKillOnTheFirstStep) {
     EXPECT_EQ(board.result().killGold, 4) << "health rate 0 gives 0 health: killed, reward paid";
 }
 
+// Whatever a level's creeps do, its battle ends: one that stands still is taken as
+// through after a while, and once the waves are out the last enemies get a long
+// while, not for ever, to be killed or get through.
+TEST_F(GameBoardTest, CreepsThatCannotEndTheLevelAreTakenAsThrough) {
+    struct Case {
+        const char* unit;
+        float before, after;  // battle seconds: still on the field, then gone
+        const char* logLine;
+    } cases[] = {
+        {"stander", 29, 32, "] stood at"},
+        {"crawler", 290, 310, "the 1 left are taken as through"},
+    };
+    std::filesystem::create_directories(folder.path() + "/ini/maps");
+    engine::FileUtils::getInstance()->setSearchPaths({folder.path() + "/"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        board.clear();
+        log.clear();
+        view.finished = 0;
+        folder.write("ini/maps/map8.xml", std::string("<map><normal healths='3'/><routes><r name='0'><main>"
+                                                      "<point x='10' y='100'/><point x='100000' y='100'/></main></r>"
+                                                      "</routes><towerplaces/><waves><wave name='") +
+                                              c.unit + "' count='1' healthrate='1' routesubtype='main'/></waves></map>");
+        engine::FileUtils::getInstance()->purgeCachedEntries();
+        board.loadLevel(8, GameBoard::kNormal);
+        run(c.before, 0.5f);
+        EXPECT_EQ(creeps(), 1);
+        EXPECT_EQ(view.finished, 0);
+        run(c.after - c.before, 0.5f);
+        EXPECT_EQ(creeps(), 0);
+        EXPECT_EQ(amount(ScoreCounter::kLives), 2) << "its life cost is charged, as for a creep that got through";
+        EXPECT_EQ(view.finished, 1);
+        EXPECT_TRUE(logged(c.logLine));
+    }
+}
+
 TEST_F(GameBoardTest, BonusItemsDropNearFittingRoutesOnly) {
     board.loadLevel(1, GameBoard::kNormal);
     EXPECT_FALSE(board.useBonusItem({200, 700}, "bomb")) << "far from every route";

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include "battle/BattleFixtures.h"
+#include <unistd.h>
+#include <iterator>
+#include <fstream>
 
 #include <filesystem>
 #include <string>
@@ -61,14 +65,17 @@ TEST_F(MapCheckTest, ReportsEachMistakeOnceWithFileAndLine) {
         {"ini/maps/map2.xml", 22, "wave [2] unit file not found [ini/units/troll.xml]"},
         {"ini/maps/map2.xml", 23, "wave [3] template not found [ini/waves/missing.xml]"},
         {"ini/maps/map2.xml", 24, "wave [4] unit file not found [ini/units/orc.xml] (from ini/waves/pack.xml)"},
-        {"ini/maps/map2.xml", 25, "wave [5] routeindex [2] is not a route position (2 routes)"},
+        {"ini/maps/map2.xml", 25, "wave [5] routeindex [2] is not a route position (2 routes): no wave icon shows"},
         {"ini/maps/map2.xml", 28, "level unit file not found [ini/units/gargoyle.xml]"},
         {"ini/maps/map2.xml", 29, "level unit [statue] routeindex [5] matches no route"},
         {"ini/maps/map3_d.xml", 1, "missing element [routes]"},
         {"ini/maps/map3_d.xml", 1, "missing element [towerplaces]"},
         {"ini/maps/map3_d.xml", 1, "missing element [waves]"},
+        {"ini/maps/map3_d.xml", 1, "map picture not found [images/maps/map3.jpg]"},
         // map4 has no picture: the design size bounds it.
+        {"ini/maps/map4.xml", 1, "map picture not found [images/maps/map4.jpg]"},
         {"ini/maps/map4.xml", 3, "tower place [0] at (1400, 20) is outside the map (1366x768)"},
+        {"ini/maps/map4.xml", 4, "no wave in [waves]"},
         {"ini/towers.xml", 4, "tower [free] has no cost list"},
         {"ini/towers.xml", 5, "tower [typo] has a bad number in its cost list [6o]"},
         {"ini/towers.xml", 6, "tower [ghost] level file not found [ini/units/towers/ghost1.xml]"},
@@ -95,9 +102,11 @@ TEST_F(MapCheckTest, PackedMapCopiesAreCheckedAsMaps) {
     ASSERT_TRUE(writePackedDocument((packed / "dat/maps.dat").string(), "ini/maps/map5.xml", doc));
     engine::FileUtils::getInstance()->setResourceRoot(packed.string());
     auto problems = xmlcheck::checkResourceTree(packed.string());
-    ASSERT_EQ(problems.size(), 1u) << listed(problems);
+    ASSERT_EQ(problems.size(), 3u) << listed(problems);
     EXPECT_EQ(problems[0].file, "dat/maps.dat (ini/maps/map5.xml)");
-    EXPECT_EQ(problems[0].message, "missing element [waves]");
+    EXPECT_EQ(problems[0].message, "no route in [routes]");
+    EXPECT_EQ(problems[1].message, "missing element [waves]");
+    EXPECT_EQ(problems[2].message, "map picture not found [images/maps/map5.jpg]");
 }
 
 TEST(MapFileLevel, OnlyLevelMapsCount) {
@@ -110,21 +119,17 @@ TEST(MapFileLevel, OnlyLevelMapsCount) {
 
 namespace {
 
-// The game's own content must stay free of everything the checker reports.
+// The game's own content must stay free of everything the checker reports:
+// the tool itself judges, knowing every type and property of the game's layers.
 TEST(ShippedResources, PassTheDataChecks) {
-    auto* files = engine::FileUtils::getInstance();
-    const std::string previous = files->getResourceRoot();
-    files->setResourceRoot(VELMARCH_SOURCE_RESOURCES);
-    files->purgeCachedEntries();
-    battle::registerBattleTypes();
-    battle::registerUnitChecks();
-    battle::registerMapChecks();
-    int checked = 0;
-    const auto problems = xmlcheck::checkResourceTree(VELMARCH_SOURCE_RESOURCES, &checked);
-    files->setResourceRoot(previous);
-    files->purgeCachedEntries();
-    EXPECT_GT(checked, 0);
-    EXPECT_TRUE(problems.empty()) << listed(problems);
+    namespace fs = std::filesystem;
+    const std::string output = (fs::path(::testing::TempDir()) / ("shipped_check_" + std::to_string(::getpid()))).string();
+    const int status = battletest::runTool(VELMARCH_CHECK_TOOL, {"--resources", VELMARCH_SOURCE_RESOURCES, "--quiet"}, "", output);
+    std::ifstream in(output);
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(output);
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_NE(report.find(" 0 problems"), std::string::npos) << report;
 }
 
 } // namespace

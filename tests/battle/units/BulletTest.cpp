@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/BattleFixtures.h"
+#include "engine/FileUtils.h"
 #include "battle/common/BattleRandom.h"
 #include "battle/units/Bullet.h"
 #include "battle/units/Targeting.h"
@@ -135,7 +136,19 @@ TEST_F(BulletTest, ResetBulletDoesNothing) {
 }
 
 TEST_F(BulletTest, ShooterWithBulletFileLaunchesOnePerTarget) {
-    xmlLoader::set_property(shooter, "bullet", battletest::dataFile("bullet.xml"));
+    // A description names its bullet inside the resources.
+    auto* files = engine::FileUtils::getInstance();
+    const std::string oldRoot = files->getResourceRoot();
+    files->setResourceRoot(battletest::dataFile(""));
+    files->purgeCachedEntries();
+    struct RestoreRoot {
+        std::string root;
+        ~RestoreRoot() {
+            engine::FileUtils::getInstance()->setResourceRoot(root);
+            engine::FileUtils::getInstance()->purgeCachedEntries();
+        }
+    } restore{oldRoot};
+    xmlLoader::set_property(shooter, "bullet", "bullet.xml");
     xmlLoader::set_property(shooter, "radius", "200");
     xmlLoader::set_property(shooter, "maxtargets", "2");
     xmlLoader::set_property(shooter, "bullet_params0", "0,0,0x10");

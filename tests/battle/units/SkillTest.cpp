@@ -145,6 +145,25 @@ TEST_F(SkillTest, TimedEventsRunWhileRunsAreLeftAndAlwaysResumeTheUnit) {
     }
 }
 
+// The shipped creeps' blow pushes "stop" and "move" every second; one that lands in
+// the step in which the creep arrives must not send it walking on from its route's end.
+TEST_F(SkillTest, ACreepResumedByItsSkillAsItArrivesStaysArrived) {
+    Unit* creep = loadUnit("skills/striding.xml");
+    ASSERT_NE(creep, nullptr);
+    battle::RoutePoints route(2);
+    route[0].position = {500, 500};
+    route[1].position = {520, 500};
+    creep->mover().setRoute(route);
+    creep->pushMove();
+    creep->update(1.0f);  // 100 points of walk: past the end; the skill's period ends in the same step
+    EXPECT_TRUE(creep->mover().remainingPoints().empty());
+    EXPECT_TRUE(creep->finishedRoute()) << "the arrival is kept for the board to see";
+
+    creep->mover().setRoute(route);
+    creep->pushMove();
+    EXPECT_FALSE(creep->finishedRoute()) << "a new route to walk clears it";
+}
+
 TEST_F(SkillTest, UnitReadsItsSkillsInOrderAndUpdatesThemEveryFrame) {
     battle::registerBattleTypes();
     Unit* hero = loadUnit("skills/skilled.xml");

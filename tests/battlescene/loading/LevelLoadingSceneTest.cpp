@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "battlescene/GameLayer.h"
 #include "battlescene/GameScene.h"
+#include "battlescene/levelend/BattleExits.h"
 #include "battlescene/loading/LevelLoadingScene.h"
 #include "battlescene/BattleSceneFixture.h"
 #include "engine/Log.h"
@@ -116,6 +121,42 @@ TEST_F(LevelLoadingSceneTest, GivesWayToTheBattleOnceTheAtlasesAreIn) {
     EXPECT_EQ(battle->gameLayer()->creepTotal(), expectedCreeps);
     EXPECT_TRUE(loading->loader()->isDone());
     EXPECT_NE(ImageManager::shared().spriteFrame("creeps::goblin/walk_side_0001.png"), nullptr);
+}
+
+// A level file the battle could not play is refused: the screen names the file
+// and its line, and goes back to the map instead of building the battle.
+TEST_F(LevelLoadingSceneTest, ARefusedLevelSaysWhyAndGoesBackToTheMap) {
+    namespace fs = std::filesystem;
+    const fs::path levels = fs::temp_directory_path() / ("velmarch-refused-level-" + std::to_string(::getpid()));
+    fs::create_directories(levels / "ini/maps");
+    std::ofstream(levels / "ini/maps/map99.xml")
+        << "<map>\n<routes><r name='0'><main><p x='0' y='100'/><p x='900' y='100'/></main></r></routes>\n"
+           "<towerplaces/>\n<waves>\n<wave name='nosuchunit' count='3'/>\n</waves>\n</map>\n";
+    auto* files = engine::FileUtils::getInstance();
+    files->setSearchPaths({levels.string() + "/"});
+    files->purgeCachedEntries();
+    int toMap = 0;
+    battlescene::setBattleExits({[&toMap] { ++toMap; }, nullptr});
+    catchLog();
+
+    loading = LevelLoadingScene::create(99, 0);
+    ASSERT_TRUE(loading);
+    ASSERT_EQ(loading->refusals().size(), 1u);
+    EXPECT_EQ(loading->refusals()[0], "ini/maps/map99.xml:5: wave [0] unit file not found [ini/units/nosuchunit.xml]");
+    EXPECT_TRUE(loggedWith("level 99 cannot be played: ini/maps/map99.xml:5: wave [0] unit file not found"));
+    auto* advice = dynamic_cast<Text*>(getNodeByPath(loading.get(), "cloud/advice"));
+    ASSERT_NE(advice, nullptr);
+    EXPECT_NE(advice->getString().find("ini/maps/map99.xml:5"), std::string::npos) << advice->getString();
+    EXPECT_EQ(UserData::shared().getReplayCount(99, 0), 0) << "no attempt was played";
+
+    director->runWithScene(loading.get());
+    for (int i = 0; i < 60 * 5; ++i) director->mainLoop(1.0f / 60);
+    EXPECT_EQ(toMap, 1);
+    EXPECT_EQ(dynamic_cast<GameScene*>(director->getRunningScene()), nullptr) << "no battle was built";
+    battlescene::setBattleExits({});
+    files->setSearchPaths({});
+    files->purgeCachedEntries();
+    fs::remove_all(levels);
 }
 
 TEST_F(LevelLoadingSceneTest, LoaderTakenOffTheScreenStillRegistersItsAtlas) {
