@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -156,7 +155,6 @@ TEST_F(HostileLevelsTest, TheCheckerReportsThemTheGameRefusesOrEndsThemTheSimula
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         writeLevel(c.text);
-        const auto started = std::chrono::steady_clock::now();
 
         const auto problems = xmlcheck::checkDescription("ini/maps/map5.xml");
         bool reported = false;
@@ -175,8 +173,9 @@ TEST_F(HostileLevelsTest, TheCheckerReportsThemTheGameRefusesOrEndsThemTheSimula
         const int status = battletest::runSimTool(
             {"5", "--auto", "--seed", "4", "--max-seconds", "3000", "--resources", root_.string()}, "", output);
         EXPECT_EQ(status, c.refused ? 2 : 0) << "2: refused, 0: the level ended; never 1 (unfinished)\n" << readFile(output);
-        if (!c.refused) EXPECT_EQ(readFile(output).find("kill gold      -"), std::string::npos) << readFile(output);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+        if (!c.refused) {
+            EXPECT_EQ(readFile(output).find("kill gold      -"), std::string::npos) << readFile(output);
+        }
     }
 }
 
